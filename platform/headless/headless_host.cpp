@@ -1,9 +1,6 @@
 #include "headless_host.h"
 
-
 #include <cstdio>
-
-#include "program_exit.h"
 
 namespace pc {
 

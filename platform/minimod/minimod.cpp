@@ -7,6 +7,7 @@
 
 #include "audio_device.h"
 #include "dos_files.h"
+#include "dos_services.h"
 #include "machine.h"
 #include "mod_format.h"
 #include "module_engine.h"
@@ -139,13 +140,13 @@ TraceEvent Op(std::string_view name) { return TraceEvent("minimod").Str("op", na
 }  // namespace
 
 void DetectSoundDevices() {
-    M().BeginCall(Machine::Call::Other);
+    ServiceCall call;
     ThePlayer().detected = M().host.Audio();
     M().Emit(Op("DetectSoundDevices"));
 }
 
 void SetChannelVolumes(uint8_t channel1, uint8_t channel2, uint8_t channel3, uint8_t channel4) {
-    M().BeginCall(Machine::Call::Other);
+    ServiceCall call;
     const uint8_t volumes[] = {channel1, channel2, channel3, channel4};
     Player& player = ThePlayer();
     player.volumes = static_cast<uint32_t>(channel1) | static_cast<uint32_t>(channel2) << 8 |
@@ -156,7 +157,7 @@ void SetChannelVolumes(uint8_t channel1, uint8_t channel2, uint8_t channel3, uin
 
 void PlayModule(uint16_t& status, uint16_t device, uint16_t outputRate, uint16_t noVolumeSlide,
                 uint16_t songEndMode, std::string_view fileName) {
-    M().BeginCall(Machine::Call::Other);
+    ServiceCall call;
     const std::string name(fileName);   // the caller's variable may change once we return
     status = Start(device, outputRate, noVolumeSlide, songEndMode, name);
     M().Emit(Op("PlayModule")
@@ -169,7 +170,7 @@ void PlayModule(uint16_t& status, uint16_t device, uint16_t outputRate, uint16_t
 }
 
 void StopModule() {
-    M().BeginCall(Machine::Call::Other);
+    ServiceCall call;
     Release();
     M().Emit(Op("StopModule"));
 }

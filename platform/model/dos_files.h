@@ -1,6 +1,7 @@
-// DOS file services over one host directory, the program's current
+// DOS's file table over one host directory, the program's current
 // directory: open, create, write, close, with DOS's error codes. Nothing is
-// ever reached outside that directory.
+// ever reached outside that directory. The calls that programs make on it
+// are in the pc room (dos_services.h).
 #pragma once
 
 #include <array>
@@ -9,18 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "dos_codes.h"
+
 namespace pc {
-
-inline constexpr int kDosFileNotFound = 2;
-inline constexpr int kDosPathNotFound = 3;
-inline constexpr int kDosTooManyOpenFiles = 4;
-inline constexpr int kDosAccessDenied = 5;
-inline constexpr int kDosInvalidHandle = 6;
-inline constexpr int kIoDiskWrite = 101;   // the run time's code for a short write
-
-inline constexpr int kDosAccessRead = 0;
-inline constexpr int kDosAccessWrite = 1;
-inline constexpr int kDosAccessReadWrite = 2;
 
 class DosFiles {
 public:
@@ -71,26 +63,5 @@ private:
 
 // Code page 437 file name to the UTF-8 name of the host file.
 std::string DosNameToHost(std::string_view name);
-
-// The run time's text file for output: a 128-byte buffer handed to DOS when
-// it fills and at the close. Each result is an I/O result: 0, a DOS error
-// code, or 101 for a write of which DOS took fewer bytes than it was given.
-struct TextOutputFile {
-    bool open = false;
-    uint16_t handle = 0;
-    std::array<uint8_t, 128> buffer{};
-    size_t used = 0;
-};
-int TextRewrite(TextOutputFile& file, std::string_view name);
-int TextWrite(TextOutputFile& file, std::string_view bytes);
-int TextClose(TextOutputFile& file);
-
-// The DOS calls as the programs make them, on the current machine, traced.
-int DosOpen(std::string_view name, int accessMode, uint16_t& handle);
-int DosCreate(std::string_view name, uint16_t& handle);
-int DosRead(uint16_t handle, uint8_t* bytes, size_t count, size_t& done);
-int DosWrite(uint16_t handle, const uint8_t* bytes, size_t count, size_t& done);
-int DosClose(uint16_t handle);
-int DosFileSize(uint16_t handle, uint32_t& size);
 
 }  // namespace pc

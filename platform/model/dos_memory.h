@@ -7,14 +7,13 @@
 #include <map>
 #include <vector>
 
+#include "dos_codes.h"
+
 namespace pc {
 
 // About what a 640 KB PC leaves free beside DOS, its drivers and one of
 // these small programs.
 inline constexpr uint32_t kDefaultFreeConventionalBytes = 480 * 1024;
-
-inline constexpr int kDosInsufficientMemory = 8;
-inline constexpr int kDosInvalidMemoryBlock = 9;
 
 class DosMemory {
 public:

@@ -12,6 +12,13 @@ namespace pc {
 
 class AudioDevice;
 
+// The end of a program from anywhere inside it: a run-time error, a break,
+// or a front end that stops it. It unwinds to RunProgram, which turns it into
+// the exit code.
+struct ProgramExit {
+    int code;
+};
+
 inline constexpr int64_t kForever = std::numeric_limits<int64_t>::max();
 
 class Host {

@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "bios_video.h"
 #include "vga_timing.h"
+#include "video_mode.h"
 
 namespace pc {
 
@@ -21,7 +21,7 @@ Machine::Machine(Host& h) : host(h), keyboard(bda), previous_(current) {
     keyboard.Reset();
     // Power-on state of a colour VGA in text mode 3.
     bda.SetWord(bda::kCrtcBase, 0x3D4);
-    BiosSetVideoMode(0x03);
+    ApplyVideoMode(vga, bda, 0x03);
 }
 
 Machine::~Machine() { current = previous_; }

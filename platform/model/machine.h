@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "bios_data_area.h"
-#include "console.h"
+#include "console_state.h"
 #include "dos_files.h"
 #include "dos_memory.h"
 #include "host.h"
@@ -46,8 +46,8 @@ public:
     // A scan code from the keyboard (front ends and scripts).
     KeyEvent ReceiveScanCode(uint8_t code);
 
-    // Every service call goes through here first, so that a run of DAC data
-    // writes or of status reads is known to have ended.
+    // Every service call goes through here first (through a ServiceCall), so
+    // that a run of DAC data writes or of status reads is known to have ended.
     enum class Call { Other, DacDataWrite, StatusRead };
     void BeginCall(Call kind);
     void Emit(const TraceEvent& event);
@@ -80,5 +80,18 @@ private:
 
 // The current machine. A Machine makes itself current while it exists.
 Machine& M();
+
+// One service call on a machine, held for the call's length: taking it ends
+// whatever run of DAC data writes or status reads the program was in, unless
+// the call continues that run.
+class ServiceCall {
+public:
+    explicit ServiceCall(Machine::Call kind = Machine::Call::Other) : ServiceCall(M(), kind) {}
+    ServiceCall(Machine& on, Machine::Call kind) : machine(on) { machine.BeginCall(kind); }
+    ServiceCall(const ServiceCall&) = delete;
+    ServiceCall& operator=(const ServiceCall&) = delete;
+
+    Machine& machine;
+};
 
 }  // namespace pc

@@ -1,7 +1,6 @@
 #include "program.h"
 
 #include "machine.h"
-#include "program_exit.h"
 
 namespace pc {
 
@@ -13,7 +12,7 @@ int RunProgram(Machine& machine, const Program& program) {
     } catch (const ProgramExit& exit) {
         code = exit.code;
     }
-    machine.BeginCall(Machine::Call::Other);
+    ServiceCall call(machine, Machine::Call::Other);
     int pendingKeys = 0;
     for (uint16_t at = machine.bda.Word(bda::kKeyBufferHead); at != machine.bda.Word(bda::kKeyBufferTail);) {
         ++pendingKeys;

@@ -1,4 +1,5 @@
-// A program of the release as the front ends start it.
+// A program as the front ends start it: a name and an entry point. The list
+// of the release's programs is the composition root's (runners/).
 #pragma once
 
 #include <string_view>
@@ -15,11 +16,5 @@ struct Program {
 // Runs `program` on `machine` from its DOS prompt and returns its exit code,
 // whether it returned or ended at once (run-time error, break, a front end).
 int RunProgram(Machine& machine, const Program& program);
-
-// The release's programs, for the runners that can start any of them.
-extern const Program kBanneraProgram;
-extern const Program kBannerbProgram;
-extern const Program kBannercProgram;
-extern const Program kOrderdeskProgram;
 
 }  // namespace pc

@@ -7,8 +7,8 @@
 namespace pc {
 
 uint16_t BiosReadKey() {
-    Machine& m = M();
-    m.BeginCall(Machine::Call::Other);
+    ServiceCall call;
+    Machine& m = call.machine;
     for (;;) {
         if (KeyBufferEmpty(m.bda)) {
             m.host.WaitUntil(kForever, [&m] { return !KeyBufferEmpty(m.bda); });

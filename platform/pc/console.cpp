@@ -94,20 +94,20 @@ void CheckBreak() {
 }
 
 int Output(std::string_view text) {
-    Machine& m = M();
-    m.BeginCall(Machine::Call::Other);
+    ServiceCall call;
+    Machine& m = call.machine;
     for (unsigned char c : text) PutOnScreen(c);
     std::string mirror = MirrorText(text);
     m.Emit(TraceEvent("out").Str("text", Cp437TextToUtf8(text)));
     bool written = mirror.empty() || m.host.WriteStdout(mirror);
-    return written ? 0 : kIoWriteFault;
+    return written ? 0 : kIoDiskWrite;
 }
 
 }  // namespace
 
 void ConsoleStart() {
-    Machine& m = M();
-    m.BeginCall(Machine::Call::Other);
+    ServiceCall call;
+    Machine& m = call.machine;
     // The console works in a colour text mode; it switches a graphics mode off.
     if (m.vga.IsGraphicsMode()) BiosSetVideoMode(0x03);
     uint8_t found = Cell(CursorColumn(), CursorRow())[1];
@@ -133,7 +133,7 @@ void ConsoleSetBackground(int colour) {
 }
 
 void ConsoleClearScreen() {
-    M().BeginCall(Machine::Call::Other);
+    ServiceCall call;
     uint8_t attribute = M().console.attribute;
     for (int row = 0; row < kTextRows; ++row)
         for (int column = 0; column < kTextColumns; ++column) {
@@ -145,7 +145,7 @@ void ConsoleClearScreen() {
 }
 
 void ConsoleMoveCursor(int column, int row) {
-    M().BeginCall(Machine::Call::Other);
+    ServiceCall call;
     if (column < 1 || column > kTextColumns || row < 1 || row > kTextRows) return;
     SetCursor(column - 1, row - 1);
 }
@@ -183,8 +183,8 @@ uint8_t ConsoleReadKey() {
 }
 
 void ConsoleDelay(unsigned milliseconds) {
-    Machine& m = M();
-    m.BeginCall(Machine::Call::Other);
+    ServiceCall call;
+    Machine& m = call.machine;
     m.Emit(TraceEvent("delay").Int("ms", milliseconds));
     int64_t deadline = m.Now() + static_cast<int64_t>(milliseconds) * 1'000'000;
     m.host.WaitUntil(deadline, nullptr);

@@ -7,17 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dos_codes.h"
+
 namespace pc {
-
-struct ConsoleState {
-    bool started = false;
-    uint8_t attribute = 0x07;        // the current text attribute
-    uint8_t startAttribute = 0x07;   // found at the cursor at start-up, blink bit cleared
-    int pendingScanCode = -1;        // second half of an extended key
-};
-
-// I/O result of a console write: 0, or the run-time's write error.
-inline constexpr int kIoWriteFault = 101;
 
 void ConsoleStart();
 // Text mode 3 through the BIOS: clears, loads the default colours, homes the
@@ -29,7 +21,7 @@ void ConsoleClearScreen();
 // 1-based column and row; a position outside the screen is ignored.
 void ConsoleMoveCursor(int column, int row);
 // Code page 437 text at the cursor in the current attribute. The result is
-// the I/O result of the write to standard output.
+// the I/O result of the write to standard output: 0, or kIoDiskWrite.
 int ConsoleWrite(std::string_view text);
 int ConsoleWriteChar(uint8_t character);
 int ConsoleWriteLine(std::string_view text);   // text, then CR LF

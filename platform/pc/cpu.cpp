@@ -5,42 +5,29 @@
 namespace pc {
 
 uint8_t PortIn(uint16_t port) {
-    Machine& m = M();
+    // Status reads in a row are one poll; see Machine::ReadInputStatus.
+    ServiceCall call(port == kPortInputStatus1 ? Machine::Call::StatusRead : Machine::Call::Other);
+    Machine& m = call.machine;
     switch (port) {
-    case kPortInputStatus1:
-        m.BeginCall(Machine::Call::StatusRead);
-        return m.ReadInputStatus();
-    case kPortDacData:
-        m.BeginCall(Machine::Call::Other);
-        return m.vga.ReadDacData();
-    case kPortDacWriteIndex:
-        m.BeginCall(Machine::Call::Other);
-        return m.vga.dacWriteIndex();
-    default:
-        m.BeginCall(Machine::Call::Other);
-        return 0xFF;   // nothing answers on the bus
+    case kPortInputStatus1: return m.ReadInputStatus();
+    case kPortDacData: return m.vga.ReadDacData();
+    case kPortDacWriteIndex: return m.vga.dacWriteIndex();
+    default: return 0xFF;   // nothing answers on the bus
     }
 }
 
 void PortOut(uint16_t port, uint8_t value) {
-    Machine& m = M();
+    // Data writes in a row are one DAC run, traced as one block.
+    ServiceCall call(port == kPortDacData ? Machine::Call::DacDataWrite : Machine::Call::Other);
+    Machine& m = call.machine;
     switch (port) {
-    case kPortDacData:
-        m.BeginCall(Machine::Call::DacDataWrite);
-        m.OnDacDataWrite(value);
-        return;
-    case kPortDacWriteIndex:
-        m.BeginCall(Machine::Call::Other);
-        m.vga.WriteDacWriteIndex(value);
-        return;
+    case kPortDacData: m.OnDacDataWrite(value); return;
+    case kPortDacWriteIndex: m.vga.WriteDacWriteIndex(value); return;
     case kPortDacReadIndex:
-        m.BeginCall(Machine::Call::Other);
         m.vga.WriteDacReadIndex(value);
         m.Emit(TraceEvent("dacread").Str("via", "ports").Int("first", value));
         return;
-    default:
-        m.BeginCall(Machine::Call::Other);
-        return;
+    default: return;
     }
 }
 

@@ -25,11 +25,11 @@ uint32_t CodeAddressOf(const CodePlace& where) {
 }
 
 void RunTimeError(int code, CodePlace where) {
-    Machine& m = M();
+    ServiceCall call;
+    Machine& m = call.machine;
     uint32_t place = CodeAddressOf(where);
     char line[64];
     std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", code & 0xFF, place >> 16, place & 0xFFFF);
-    m.BeginCall(Machine::Call::Other);
     ConsoleScreenWrite(line);
     m.Emit(TraceEvent("out").Str("text", line));
     // When standard output itself is what failed, the line still reaches the user.

@@ -1,15 +1,10 @@
-// Ending a program at once: a run-time error, a break, or a front end that
-// stops it. The exit unwinds to the entry point, which turns it into the
-// process exit code.
+// Ending a program at once: a run-time error or a break. The exit unwinds to
+// the entry point, which turns it into the process exit code.
 #pragma once
 
 #include <cstdint>
 
 namespace pc {
-
-struct ProgramExit {
-    int code;
-};
 
 [[noreturn]] void ExitProgram(int code);
 

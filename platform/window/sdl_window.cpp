@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "machine.h"
-#include "program_exit.h"
 #include "screen_render.h"
 #include "vga_timing.h"
 

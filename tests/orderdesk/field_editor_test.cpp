@@ -2,6 +2,7 @@
 // cursor, and the cursor's shape.
 #include <gtest/gtest.h>
 
+#include "console.h"
 #include "bios_data_area.h"
 #include "field_editor.h"
 #include "orderdesk_harness.h"

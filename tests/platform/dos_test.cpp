@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "dos_files.h"
+#include "dos_services.h"
 #include "dos_memory.h"
 #include "run_program.h"
 #include "test_pc.h"
