@@ -60,18 +60,26 @@ private:
     uint32_t applied_ = 0;
 };
 
-struct Player {
+// The player's state on one machine, which owns it.
+struct Player final : OptionalDevice {
     AudioDevice* detected = nullptr;   // the card that DetectSoundDevices found
     uint32_t volumes = kFullVolume;    // channel 1 in the low byte
     std::unique_ptr<Tune> tune;        // while a tune plays
     AudioDevice* device = nullptr;     // open while a tune plays on it
     bool holdsMemory = false;
     uint16_t segment = 0;
+
+    // A machine that goes while a tune plays stops the device pulling it;
+    // the module's memory goes with the machine.
+    ~Player() override {
+        if (device) device->Close();
+    }
 };
 
 Player& ThePlayer() {
-    static Player player;
-    return player;
+    std::unique_ptr<OptionalDevice>& slot = M().player;
+    if (!slot) slot = std::make_unique<Player>();
+    return static_cast<Player&>(*slot);
 }
 
 uint16_t FreeAndFail(uint16_t segment, uint16_t status) {

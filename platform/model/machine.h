@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "bios_data_area.h"
@@ -16,6 +17,13 @@
 #include "vga.h"
 
 namespace pc {
+
+// A device that a program's library adds to the machine (the module player):
+// the machine owns it and ends it before its own devices and state.
+class OptionalDevice {
+public:
+    virtual ~OptionalDevice() = default;
+};
 
 class Machine {
 public:
@@ -36,6 +44,10 @@ public:
     bool interruptsEnabled = true;
     // Raised by the BIOS through INT 1Bh on Ctrl-Break; the console acts on it.
     bool breakRaised = false;
+
+    // The module player's state, made at its first call; none in a program
+    // without music. Declared after the devices, so it goes before them.
+    std::unique_ptr<OptionalDevice> player;
 
     int64_t Now() const { return host.NowNs(); }
 
