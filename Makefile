@@ -1,29 +1,41 @@
-# Two commands do all set-up on a fresh Debian 12 machine:
-#   make run    installs what is missing, builds, and starts the release (bannera) in a window
-#   make test   installs what is missing, builds, and runs every test
+# The two set-up commands on a fresh Debian 12 (they install what is missing;
+# `bash build.sh run|test` does the same where make itself is not there yet):
+#   make run    builds the four programs and starts bannera in a window (RUN=orderdesk, ...)
+#   make test   builds everything and runs every test
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 RUN ?= bannera
+PROGRAMS := bannera bannerb bannerc orderdesk
 
-.PHONY: run test bench build deps clean
+.PHONY: run test bench release all clean
 
-deps:
-	@bash tools/install-deps.sh
+# Configures every time, so that CMAKE_FLAGS given later still count (a
+# configure that changes nothing takes a moment). `make run` leaves the
+# tests out of a new build directory; one configured for the tests keeps them.
+define configure
+cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(1)
+endef
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+release:
+	@bash tools/install-deps.sh run
+	@if [ -f $(BUILD)/CMakeCache.txt ]; then $(call configure,); else $(call configure,-DBUILD_TESTING=OFF); fi
+	cmake --build $(BUILD) -j $(JOBS) --target release
 
-build: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
-
-run: build
+run:
+	@case " $(PROGRAMS) " in *" $(RUN) "*) ;; *) echo "make run: RUN must be one of: $(PROGRAMS) (not '$(RUN)')" >&2; exit 2;; esac
+	@$(MAKE) --no-print-directory release
 	cd $(BUILD)/release && ./$(RUN)
 
-test: build
+all:
+	@bash tools/install-deps.sh test
+	$(call configure,-DBUILD_TESTING=ON)
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-bench: build
+bench: all
 	bash bench/run.sh $(BUILD)
 
 clean:

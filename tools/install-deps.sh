@@ -1,15 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the window need,
-# when some are missing: through apt-get as root, or through sudo.
+# Installs the Debian 12 packages one kind of work needs, when some are
+# missing: through apt-get as root, or through sudo.
+#   tools/install-deps.sh run     build the four programs and run them in a window
+#   tools/install-deps.sh test    and build and run every test (the default)
+#   tools/install-deps.sh ci      and the fuzzer and the benchmarks (CI)
+# Every package is named here: nothing comes in as a recommendation.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
+what=${1:-test}
+
+run=(
+  make cmake g++ pkg-config
   libsdl2-dev libopenmpt-dev libpng-dev libfreetype-dev fonts-pc
-  googletest libgtest-dev libbenchmark-dev
-  xvfb xauth xfonts-base libgl1-mesa-dri xdotool imagemagick x11-utils
-  tecnoballz-data clang
 )
+# The window's end-to-end tests run the programs under Xvfb and compare
+# screenshots; the music tests read real four-channel modules.
+test=(
+  googletest libgtest-dev
+  xvfb xauth xfonts-base libgl1-mesa-dri xdotool imagemagick x11-utils
+  tecnoballz-data
+)
+# The fuzzer is clang's libFuzzer, whose runtime is a package of its own.
+ci=(clang libclang-rt-14-dev)
+
+case $what in
+  run) packages=("${run[@]}") ;;
+  test) packages=("${run[@]}" "${test[@]}") ;;
+  ci) packages=("${run[@]}" "${test[@]}" "${ci[@]}") ;;
+  *) echo "usage: tools/install-deps.sh [run|test|ci]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -24,7 +24,7 @@ void HeadlessHost::AdvanceTo(int64_t ns) {
 
 void HeadlessHost::Stop(const std::string& why) {
     std::fprintf(stderr, "pcrun: %s %s\n", options_.programName.c_str(), why.c_str());
-    throw ProgramExit{124};
+    throw ProgramExit{kStoppedExitCode};
 }
 
 void HeadlessHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready) {

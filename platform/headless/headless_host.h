@@ -23,6 +23,10 @@ public:
     };
     explicit HeadlessHost(Options options);
 
+    // The exit code of a program stopped by the timeout or by a key script
+    // that ran out while it waits for a key (as `timeout` ends).
+    static constexpr int kStoppedExitCode = 124;
+
     int64_t NowNs() const override;
     void WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready) override;
     bool WriteStdout(std::string_view bytes) override;

@@ -1,10 +1,18 @@
 #include "pcrun.h"
 
+#include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 
 #include "headless_audio.h"
@@ -15,131 +23,265 @@
 #include "screen_render.h"
 #include "vga_timing.h"
 
+#ifndef RELEASE_VERSION
+#define RELEASE_VERSION "unknown"
+#endif
+
 namespace pc {
 
 namespace {
 
 constexpr int64_t kMs = 1'000'000;
+// The latest script time: about 31 years, so that every time in nanoseconds
+// (and a typed text's last character) stays far inside 64 bits.
+constexpr int64_t kMaxMs = 1'000'000'000'000;
+// Conventional memory is 640 KB; the module player can never have more.
+constexpr int64_t kMaxFreeMemory = 640 * 1024;
 // The rate written into an audio capture that the program never opened.
 constexpr int kDefaultAudioRate = 10000;
 
+// A refused command line: the message is pcrun's one line on stderr.
+struct Refused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Timed {
+    int64_t ms;   // -1: at the exit (snapshots only)
+    std::string value;
+};
+
 struct Options {
-    std::string program;
+    const Program* program = nullptr;
     std::string dir = ".";
-    std::vector<std::pair<int64_t, std::string>> keys;
-    std::vector<std::pair<int64_t, std::string>> typed;
-    std::vector<std::pair<int64_t, std::string>> snapshots;   // time -1: at exit
+    std::vector<Timed> keys;
+    std::vector<Timed> typed;
+    std::vector<Timed> snapshots;
     std::string traceFile;
     std::string audioFile;
     int64_t freeMemory = -1;
     int64_t diskFree = -1;
     bool realClock = false;
     int64_t timeoutMs = -1;
+    bool help = false;
+    bool version = false;
 };
 
-int64_t ParseNumber(const std::string& text, const std::string& what) {
-    size_t used = 0;
-    long long value = -1;
-    try {
-        value = std::stoll(text, &used, 10);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || text.empty() || value < 0) throw std::runtime_error("bad " + what + ": " + text);
+// A decimal number from 0 to `max`: digits only, no sign, no spaces.
+int64_t ParseCount(const std::string& text, int64_t max, const std::string& what) {
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    auto [last, error] = std::from_chars(text.data(), end, value);
+    if (!digits || last != end) throw Refused(what + " must be a whole number, got '" + text + "'");
+    if (error == std::errc::result_out_of_range || value > max)
+        throw Refused(what + " " + text + " is out of range (at most " + std::to_string(max) + ")");
     return value;
 }
 
-std::pair<int64_t, std::string> ParseTimed(const std::string& value, const std::string& option) {
+Timed ParseTimed(const std::string& value, const std::string& option, bool exitAllowed) {
     size_t colon = value.find(':');
-    if (colon == std::string::npos) throw std::runtime_error(option + " needs MS:VALUE, got " + value);
+    if (colon == std::string::npos) throw Refused(option + " needs MS:VALUE, got '" + value + "'");
     std::string when = value.substr(0, colon);
-    int64_t ms = (option == "--snapshot" && when == "exit") ? -1 : ParseNumber(when, option + " time");
+    int64_t ms = exitAllowed && when == "exit" ? -1 : ParseCount(when, kMaxMs, option + " time");
     return {ms, value.substr(colon + 1)};
 }
 
-Options Parse(const std::vector<std::string>& args) {
-    Options o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw std::runtime_error(arg + " needs a value");
-            return args[++i];
-        };
-        if (arg == "--dir") o.dir = value();
-        else if (arg == "--key") o.keys.push_back(ParseTimed(value(), arg));
-        else if (arg == "--type") o.typed.push_back(ParseTimed(value(), arg));
-        else if (arg == "--snapshot") o.snapshots.push_back(ParseTimed(value(), arg));
-        else if (arg == "--trace") o.traceFile = value();
-        else if (arg == "--audio") o.audioFile = value();
-        else if (arg == "--free-memory") o.freeMemory = ParseNumber(value(), arg);
-        else if (arg == "--disk-free") o.diskFree = ParseNumber(value(), arg);
-        else if (arg == "--timeout") o.timeoutMs = ParseNumber(value(), arg);
-        else if (arg == "--clock") {
-            const std::string& kind = value();
-            if (kind != "real" && kind != "virtual") throw std::runtime_error("--clock is real or virtual");
-            o.realClock = kind == "real";
-        } else if (!arg.empty() && arg[0] == '-') throw std::runtime_error("unknown option " + arg);
-        else if (o.program.empty()) o.program = arg;
-        else throw std::runtime_error("one program only, got " + arg);
+// "raw:1C0D": a key word of exactly four hex digits.
+std::optional<uint16_t> RawKeyWord(const std::string& key) {
+    if (!key.starts_with("raw:")) return std::nullopt;
+    std::string digits = key.substr(4);
+    bool hex = digits.size() == 4 &&
+               std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c); });
+    if (!hex) throw Refused("--key raw: needs a key word of 4 hex digits (as raw:1C0D), got '" + digits + "'");
+    uint16_t word = 0;
+    std::from_chars(digits.data(), digits.data() + 4, word, 16);
+    return word;
+}
+
+void CheckKey(const std::string& key) {
+    if (RawKeyWord(key)) return;
+    if (key.empty()) throw Refused("--key needs a key after MS:");
+    if (!ScanCodesForKeyName(key)) throw Refused("--key: unknown key '" + key + "' (the keys are listed in pcrun --help)");
+}
+
+void CheckTyped(const Timed& typed) {
+    for (unsigned char c : typed.value) {
+        if (!ScanCodesForChar(c)) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%02Xh", c);
+            throw Refused(std::string("--type: cannot type the byte ") + code + " (printable ASCII only)");
+        }
     }
-    if (o.program.empty()) throw std::runtime_error("no program named");
+    if (typed.ms + static_cast<int64_t>(typed.value.size()) > kMaxMs)
+        throw Refused("--type: the text's last character falls after " + std::to_string(kMaxMs) + " ms");
+}
+
+// A file pcrun will write: refused now rather than found out after the run.
+void CheckWritable(const std::string& path, const std::string& option) {
+    namespace fs = std::filesystem;
+    if (path.empty()) throw Refused(option + " needs a file name");
+    std::error_code error;
+    fs::file_status status = fs::status(path, error);
+    if (fs::exists(status)) {
+        if (fs::is_directory(status)) throw Refused(option + ": " + path + " is a directory");
+        if (access(path.c_str(), W_OK) != 0) throw Refused(option + ": cannot write " + path);
+        return;
+    }
+    fs::path parent = fs::path(path).parent_path();
+    if (parent.empty()) parent = ".";
+    if (!fs::is_directory(parent, error)) throw Refused(option + ": no directory " + parent.string() + " for " + path);
+    if (access(parent.c_str(), W_OK) != 0) throw Refused(option + ": cannot create files in " + parent.string());
+}
+
+const Program* FindProgram(const std::string& name, std::span<const Program> programs) {
+    for (const Program& p : programs)
+        if (p.name == name) return &p;
+    std::string names;
+    for (const Program& p : programs) names += (names.empty() ? "" : ", ") + std::string(p.name);
+    throw Refused("no program called '" + name + "' (the programs: " + names + ")");
+}
+
+enum OptionId { kDir = 256, kKey, kType, kTrace, kSnapshot, kFreeMemory, kDiskFree, kAudio, kClock, kTimeout, kVersion };
+
+Options Parse(const std::vector<std::string>& args, std::span<const Program> programs) {
+    static const option kLongOptions[] = {
+        {"dir", required_argument, nullptr, kDir},
+        {"key", required_argument, nullptr, kKey},
+        {"type", required_argument, nullptr, kType},
+        {"trace", required_argument, nullptr, kTrace},
+        {"snapshot", required_argument, nullptr, kSnapshot},
+        {"free-memory", required_argument, nullptr, kFreeMemory},
+        {"disk-free", required_argument, nullptr, kDiskFree},
+        {"audio", required_argument, nullptr, kAudio},
+        {"clock", required_argument, nullptr, kClock},
+        {"timeout", required_argument, nullptr, kTimeout},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    std::vector<std::string> storage{"pcrun"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : storage) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    Options o;
+    opterr = 0;   // pcrun words its own messages
+    optind = 0;   // a full restart of getopt: Pcrun may run more than once in a process
+    const int argc = static_cast<int>(storage.size());
+    for (int id; (id = getopt_long(argc, argv.data(), ":h", kLongOptions, nullptr)) != -1;) {
+        const std::string value = optarg ? optarg : "";
+        const std::string given = argv[optind - 1];
+        switch (id) {
+        case kDir: o.dir = value; break;
+        case kKey: o.keys.push_back(ParseTimed(value, "--key", false)); break;
+        case kType: o.typed.push_back(ParseTimed(value, "--type", false)); break;
+        case kSnapshot: o.snapshots.push_back(ParseTimed(value, "--snapshot", true)); break;
+        case kTrace: o.traceFile = value; break;
+        case kAudio: o.audioFile = value; break;
+        case kFreeMemory: o.freeMemory = ParseCount(value, kMaxFreeMemory, "--free-memory"); break;
+        case kDiskFree: o.diskFree = ParseCount(value, std::numeric_limits<int64_t>::max(), "--disk-free"); break;
+        case kTimeout: o.timeoutMs = ParseCount(value, kMaxMs, "--timeout"); break;
+        case kClock:
+            if (value != "real" && value != "virtual") throw Refused("--clock is real or virtual, got '" + value + "'");
+            o.realClock = value == "real";
+            break;
+        case 'h': o.help = true; break;
+        case kVersion: o.version = true; break;
+        case ':': throw Refused(given + " needs a value");
+        default: throw Refused("unknown option " + given);
+        }
+    }
+    if (o.help || o.version) return o;
+    if (optind >= argc) throw Refused("no program named (the programs are listed in pcrun --help)");
+    if (optind + 1 < argc) throw Refused(std::string("one program only, got '") + argv[optind + 1] + "' too");
+    o.program = FindProgram(argv[optind], programs);
+
+    std::error_code error;
+    if (!std::filesystem::is_directory(o.dir, error)) throw Refused("--dir: no directory " + o.dir);
+    for (const Timed& key : o.keys) CheckKey(key.value);
+    for (const Timed& text : o.typed) CheckTyped(text);
+    for (const Timed& shot : o.snapshots) CheckWritable(shot.value, "--snapshot");
+    if (!o.traceFile.empty()) CheckWritable(o.traceFile, "--trace");
+    if (!o.audioFile.empty()) CheckWritable(o.audioFile, "--audio");
     return o;
 }
 
-std::vector<uint8_t> ScanCodesFor(const std::string& key) {
-    auto codes = ScanCodesForKeyName(key);
-    if (!codes) throw std::runtime_error("unknown key " + key);
-    return *codes;
+std::string Usage(std::span<const Program> programs) {
+    std::string names;
+    for (const Program& p : programs) names += " " + std::string(p.name);
+    return "usage: pcrun PROGRAM [OPTION]...\n"
+           "Runs one program of the release on the headless model PC, on a virtual clock.\n"
+           "\n"
+           "Programs:" + names + "\n"
+           "\n"
+           "Options (--opt VALUE or --opt=VALUE; MS are virtual milliseconds from the start):\n"
+           "  --dir DIR              the program's current directory (default: the current one)\n"
+           "  --key MS:KEY           put KEY into the keyboard at MS (repeatable). KEY: a printable character,\n"
+           "                         Enter Esc Backspace Tab Space Up Down Left Right Home End Ins Del PgUp PgDn\n"
+           "                         F1..F12 KP0..KP9 Pause, Ctrl+KEY Alt+KEY Shift+KEY, CtrlEnter CtrlBackspace\n"
+           "                         CtrlBreak, AltCode:N (N 1-255, Alt + keypad digits), raw:XXXX (a key word\n"
+           "                         of 4 hex digits put straight into the BIOS buffer)\n"
+           "  --type MS:TEXT         type TEXT, one character a millisecond from MS on\n"
+           "  --trace FILE           write the run's events as JSON Lines\n"
+           "  --snapshot MS:FILE     the displayed frame at MS as PNG (exit:FILE at the end; repeatable)\n"
+           "  --free-memory BYTES    free DOS memory for the module player (0-655360, default 491520)\n"
+           "  --disk-free BYTES      the model drive is full after that many bytes\n"
+           "  --audio FILE           what the module player sends to the sound device, as WAV\n"
+           "  --clock real|virtual   the clock to run on (default virtual)\n"
+           "  --timeout MS           stop a program still running after MS\n"
+           "  -h, --help             this text\n"
+           "      --version          pcrun's version\n"
+           "\n"
+           "Exit status: the program's own; 124 when the program was stopped (--timeout, or it waits for\n"
+           "a key when the script has none left); 125 when pcrun itself fails (a bad option or value,\n"
+           "an output it cannot write).\n";
 }
 
 void Type(const std::vector<uint8_t>& codes) {
     for (uint8_t code : codes) M().ReceiveScanCode(code);
 }
 
-void Snapshot(const std::string& path) {
+bool Snapshot(const std::string& path) {
     Machine& m = M();
     Frame frame;
     RenderScreen(m.vga, m.bda, vga_timing::FrameAt(m.Now()), frame);
-    if (!WritePng(frame, path)) std::fprintf(stderr, "pcrun: cannot write %s\n", path.c_str());
+    return WritePng(frame, path);
 }
 
 }  // namespace
 
-std::string PcrunUsage() {
-    return "usage: pcrun PROGRAM [--dir DIR] [--key MS:KEY]... [--type MS:TEXT]... [--trace FILE]\n"
-           "             [--snapshot MS:FILE.png|exit:FILE.png]... [--free-memory BYTES] [--disk-free BYTES]\n"
-           "             [--audio FILE.wav] [--clock real|virtual] [--timeout MS]\n";
-}
-
 int Pcrun(const std::vector<std::string>& args, std::span<const Program> programs, const PcrunCapture& capture) {
+    auto say = [&](std::FILE* stream, const std::string& text, std::string* sink) {
+        if (sink)
+            sink->append(text);
+        else
+            std::fputs(text.c_str(), stream);
+    };
+    auto complain = [&](const std::string& message) { say(stderr, "pcrun: " + message + "\n", capture.stderrText); };
+
     Options o;
-    const Program* program = nullptr;
     try {
-        o = Parse(args);
-        for (const Program& p : programs)
-            if (p.name == o.program) program = &p;
-        if (!program) throw std::runtime_error("no program called " + o.program);
-        for (auto& key : o.keys) {
-            if (key.second.rfind("raw:", 0) != 0) ScanCodesFor(key.second);
-        }
-        for (auto& text : o.typed)
-            for (unsigned char c : text.second)
-                if (!ScanCodesForChar(c)) throw std::runtime_error(std::string("cannot type ") + static_cast<char>(c));
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "pcrun: %s\n%s", error.what(), PcrunUsage().c_str());
-        return 2;
+        o = Parse(args, programs);
+    } catch (const Refused& refused) {
+        complain(refused.what());
+        return kPcrunError;
+    }
+    if (o.help || o.version) {
+        say(stdout, o.help ? Usage(programs) : "pcrun " RELEASE_VERSION "\n", capture.stdoutText);
+        return 0;
     }
     std::signal(SIGPIPE, SIG_IGN);
 
-    HeadlessHost host({std::string(program->name), o.realClock, o.timeoutMs >= 0 ? o.timeoutMs * kMs : -1});
+    HeadlessHost host({std::string(o.program->name), o.realClock, o.timeoutMs >= 0 ? o.timeoutMs * kMs : -1});
     if (capture.stdoutText) host.CaptureStdout(capture.stdoutText);
     Machine machine(host);
     std::ofstream traceFile;
     if (!o.traceFile.empty()) {
         traceFile.open(o.traceFile);
         if (!traceFile) {
-            std::fprintf(stderr, "pcrun: cannot write %s\n", o.traceFile.c_str());
-            return 2;
+            complain("cannot write " + o.traceFile);
+            return kPcrunError;
         }
     }
     if (capture.traceLines || traceFile.is_open()) {
@@ -151,8 +293,8 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
     std::unique_ptr<HeadlessAudio> audio;
     if (!o.audioFile.empty()) {
         if (!std::ofstream(o.audioFile)) {
-            std::fprintf(stderr, "pcrun: cannot write %s\n", o.audioFile.c_str());
-            return 2;
+            complain("cannot write " + o.audioFile);
+            return kPcrunError;
         }
         audio = std::make_unique<HeadlessAudio>(host);
         host.SetAudio(audio.get());
@@ -161,32 +303,48 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
     machine.files.SetDiskFree(o.diskFree);
     if (o.freeMemory >= 0) machine.memory.SetFreeBytes(static_cast<uint32_t>(o.freeMemory));
 
-    for (auto& [ms, key] : o.keys) {
-        if (key.rfind("raw:", 0) == 0) {
-            uint16_t word = static_cast<uint16_t>(std::stoul(key.substr(4), nullptr, 16));
-            host.At(ms * kMs, [word] { KeyBufferPush(M().bda, word); });
-        } else {
-            host.At(ms * kMs, [codes = ScanCodesFor(key)] { Type(codes); });
-        }
+    for (const Timed& key : o.keys) {
+        if (std::optional<uint16_t> word = RawKeyWord(key.value))
+            host.At(key.ms * kMs, [word = *word] { KeyBufferPush(M().bda, word); });
+        else
+            host.At(key.ms * kMs, [codes = *ScanCodesForKeyName(key.value)] { Type(codes); });
     }
-    for (auto& [ms, text] : o.typed) {
-        for (size_t i = 0; i < text.size(); ++i)
-            host.At((ms + static_cast<int64_t>(i)) * kMs,
-                    [codes = *ScanCodesForChar(static_cast<unsigned char>(text[i]))] { Type(codes); });
+    for (const Timed& text : o.typed) {
+        for (size_t i = 0; i < text.value.size(); ++i)
+            host.At((text.ms + static_cast<int64_t>(i)) * kMs,
+                    [codes = *ScanCodesForChar(static_cast<unsigned char>(text.value[i]))] { Type(codes); });
     }
-    for (auto& [ms, path] : o.snapshots)
-        if (ms >= 0) host.At(ms * kMs, [file = path] { Snapshot(file); });
+    bool outputsWritten = true;
+    auto snapshot = [&](const std::string& path) {
+        if (Snapshot(path)) return;
+        complain("cannot write " + path);
+        outputsWritten = false;
+    };
+    for (const Timed& shot : o.snapshots)
+        if (shot.ms >= 0) host.At(shot.ms * kMs, [&snapshot, file = shot.value] { snapshot(file); });
 
-    int code = RunProgram(machine, *program);
-    for (auto& [ms, path] : o.snapshots) {
-        if (ms < 0)
-            Snapshot(path);
-        else if (ms * kMs > host.NowNs())
-            std::fprintf(stderr, "pcrun: no snapshot %s: %s ended at %lld ms\n", path.c_str(), o.program.c_str(),
-                         static_cast<long long>(host.NowNs() / kMs));
+    int code = RunProgram(machine, *o.program);
+    for (const Timed& shot : o.snapshots) {
+        if (shot.ms < 0)
+            snapshot(shot.value);
+        else if (shot.ms * kMs > host.NowNs())
+            complain("no snapshot " + shot.value + ": " + std::string(o.program->name) + " ended at " +
+                     std::to_string(host.NowNs() / kMs) + " ms");
     }
-    if (audio && !WriteWav(o.audioFile, audio->rate() ? audio->rate() : kDefaultAudioRate, audio->samples()))
-        std::fprintf(stderr, "pcrun: cannot write %s\n", o.audioFile.c_str());
+    if (audio && !WriteWav(o.audioFile, audio->rate() ? audio->rate() : kDefaultAudioRate, audio->samples())) {
+        complain("cannot write " + o.audioFile);
+        outputsWritten = false;
+    }
+    traceFile.flush();
+    if (traceFile.is_open() && !traceFile) {
+        complain("cannot write " + o.traceFile);
+        outputsWritten = false;
+    }
+    if (!outputsWritten) {
+        complain(std::string(o.program->name) + " ended with exit code " + std::to_string(code) +
+                 ", but not every output was written");
+        return kPcrunError;
+    }
     return code;
 }
 

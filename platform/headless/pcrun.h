@@ -10,17 +10,21 @@
 
 namespace pc {
 
-// What a caller inside the process may take instead of files and stdout.
+// pcrun's own failures (a bad option or value, an output it cannot write)
+// end it with this code, which no program of the release uses (as `env` and
+// `timeout` do); HeadlessHost::kStoppedExitCode is a program that was stopped.
+constexpr int kPcrunError = 125;
+
+// What a caller inside the process may take instead of files and the host's
+// standard output and error.
 struct PcrunCapture {
     std::string* stdoutText = nullptr;
     std::vector<std::string>* traceLines = nullptr;
+    std::string* stderrText = nullptr;   // pcrun's own messages
 };
 
 // `args` are pcrun's arguments without the command's own name. Returns the
-// program's exit code, 124 for a timeout or a script that ran out, 2 for bad
-// arguments (with a message on stderr).
+// program's exit code, HeadlessHost::kStoppedExitCode or kPcrunError.
 int Pcrun(const std::vector<std::string>& args, std::span<const Program> programs, const PcrunCapture& capture = {});
-
-std::string PcrunUsage();
 
 }  // namespace pc

@@ -8,6 +8,7 @@
 
 #include "loader_assets.h"
 #include "orderdesk_assets.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -129,9 +130,14 @@ TEST(OrderdeskScreenRules, EachBrokenRuleIsNamed) {
 }
 
 TEST(BinScreens, ASauceRecordIsIgnoredAndOtherTrailingBytesAreRefused) {
-    std::string dir = ::testing::TempDir();
-    std::string path = dir + "/screen.bin";
-    auto write = [&](const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
+    testing_support::TempDir dir;
+    const std::string path = (dir.path() / "screen.bin").string();
+    auto write = [&](const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        out.close();
+        ASSERT_TRUE(out) << "cannot write " << path;
+    };
     std::string screen(4000, '\x07');
     std::string sauce = "SAUCE00" + std::string(121, ' ');
     write(screen + "\x1A" + sauce);

@@ -3,11 +3,14 @@
 
 #include <regex>
 
+#include "case_names.h"
 #include "bios_data_area.h"
 #include "orderdesk_harness.h"
 
 namespace orderdesk_test {
 namespace {
+
+using testing_support::PrintTo;
 
 // The run time's error line on standard output; its place as matched.
 std::optional<std::string> ErrorPlace(const std::string& out, int code) {

@@ -2,6 +2,7 @@
 // cursor, and the cursor's shape.
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "console.h"
 #include "bios_data_area.h"
 #include "field_editor.h"
@@ -10,6 +11,8 @@
 
 namespace orderdesk_test {
 namespace {
+
+using testing_support::PrintTo;
 
 const std::string kTwentyOne = "ABCDEFGHIJKLMNOPQRSTU";
 const std::string kTwenty = kTwentyOne.substr(0, 20);
@@ -166,6 +169,7 @@ TEST_F(EditFieldScreen, UsesOnlyTheLowByteOfTheRow) {
 }
 
 struct CursorCase {
+    std::string_view name;
     uint8_t videoMode;
     uint8_t start;
     uint8_t end;
@@ -187,8 +191,11 @@ TEST_P(RestoreCursorShape, FollowsTheVideoModeByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RestoreCursorShape,
-                         testing::Values(CursorCase{7, 0x0C, 0x0D}, CursorCase{3, 0x06, 0x07},
-                                         CursorCase{0x13, 0x06, 0x07}, CursorCase{2, 0x06, 0x07}));
+                         testing::Values(CursorCase{"Monochrome07h", 7, 0x0C, 0x0D},
+                                         CursorCase{"Colour03h", 3, 0x06, 0x07},
+                                         CursorCase{"Graphics13h", 0x13, 0x06, 0x07},
+                                         CursorCase{"Grey02h", 2, 0x06, 0x07}),
+                         testing_support::CaseName());
 
 }  // namespace
 }  // namespace orderdesk_test

@@ -1,6 +1,7 @@
 // The menu's keys, the order of the whole run, and what each screen shows.
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "bios_data_area.h"
 #include "orderdesk_harness.h"
 #include "screens.h"
@@ -8,6 +9,8 @@
 
 namespace orderdesk_test {
 namespace {
+
+using testing_support::PrintTo;
 
 struct MenuCase {
     const char* name;

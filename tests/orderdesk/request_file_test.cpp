@@ -1,10 +1,13 @@
 // The request file as the whole program writes it.
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "orderdesk_harness.h"
 
 namespace orderdesk_test {
 namespace {
+
+using testing_support::PrintTo;
 
 // What the full fixture holds, field by field; the last comment ends in FEh.
 const std::vector<std::string> kFullAnswers = {
@@ -54,6 +57,7 @@ TEST(RequestFile, FourthStatsLineHasThePlainLabel) {
 }
 
 struct NameCase {
+    std::string_view name;
     std::string initials;
     std::string fileName;
 };
@@ -71,8 +75,11 @@ TEST_P(RequestFileName, IsTheInitialsAsTypedThenTApp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Initials, RequestFileName,
-                         testing::Values(NameCase{"AB", "ABt.app"}, NameCase{"xyz", "xyzt.app"},
-                                         NameCase{"A-1", "A-1t.app"}, NameCase{"9", "9t.app"}));
+                         testing::Values(NameCase{"UpperCase", "AB", "ABt.app"},
+                                         NameCase{"LowerCase", "xyz", "xyzt.app"},
+                                         NameCase{"WithHyphen", "A-1", "A-1t.app"},
+                                         NameCase{"OneDigit", "9", "9t.app"}),
+                         testing_support::CaseName());
 
 TEST(RequestFile, InitialsAboveAsciiNameTheHostFileInUnicodeAndStayCp437Inside) {
     ScratchDir dir;

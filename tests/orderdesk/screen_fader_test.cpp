@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "case_names.h"
 #include "bios_video.h"
 #include "orderdesk_harness.h"
 #include "screen_fader.h"
@@ -10,6 +11,8 @@
 
 namespace orderdesk_test {
 namespace {
+
+using testing_support::PrintTo;
 
 using orderdesk::DacPalette;
 

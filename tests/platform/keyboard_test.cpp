@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -142,31 +144,28 @@ TEST(KeyboardKeys, EveryKeyHasItsOwnCode) {
     EXPECT_EQ(seen.size(), 102u);
 }
 
+// The key words of bios_key_words.txt: "KEY WORD..." lines, "-" for none.
+std::vector<std::pair<std::string, Words>> LoadKeyWords() {
+    const std::string path = std::string(TEST_DATA_DIR) + "/pc-facts/bios_key_words.txt";
+    std::ifstream in(path);
+    if (!in) ADD_FAILURE() << "cannot read " << path;
+    std::vector<std::pair<std::string, Words>> table;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string name, word;
+        fields >> name;
+        Words words;
+        while (fields >> word)
+            if (word != "-") words.push_back(static_cast<uint16_t>(std::stoul(word, nullptr, 16)));
+        table.emplace_back(name, words);
+    }
+    return table;
+}
+
 TEST(KeyboardEndToEnd, ProgramReadsThePcsWords) {
-    const std::vector<std::pair<std::string_view, Words>> cases = {
-        {"Up", {0x4800}},       {"Down", {0x5000}},         {"KP8", {0x4800}},
-        {"KP2", {0x5000}},      {"KP5", {0x4C00}},          {"Alt+M", {0x3200}},
-        {"Ctrl+H", {0x2308}},   {"CtrlEnter", {0x1C0A}},    {"CtrlBackspace", {0x0E7F}},
-        {"Enter", {0x1C0D}},    {"Esc", {0x011B}},          {"Backspace", {0x0E08}},
-        {"Tab", {0x0F09}},      {"Shift+Tab", {0x0F00}},    {"F1", {0x3B00}},
-        {"F10", {0x4400}},      {"Shift+F1", {0x5400}},     {"Ctrl+F10", {0x6700}},
-        {"Alt+F1", {0x6800}},   {"Alt+1", {0x7800}},        {"Alt+0", {0x8100}},
-        {"Alt+-", {0x8200}},    {"Alt+=", {0x8300}},        {"A", {0x1E41}},
-        {"a", {0x1E61}},        {"!", {0x0221}},            {" ", {0x3920}},
-        {"Ctrl+A", {0x1E01}},   {"Ctrl+Z", {0x2C1A}},       {"Ctrl+[", {0x1A1B}},
-        {"Ctrl+Alt+A", {0x1E00}},  // Alt wins over Ctrl
-        {"Ctrl+Left", {0x7300}}, {"Ctrl+Right", {0x7400}},  {"Ctrl+PgUp", {0x8400}},
-        {"KPEnter", {0x1C0D}},  {"KP/", {0x352F}},          {"KP+", {0x4E2B}},
-        {"AltCode:128", {0x0080}}, {"AltCode:255", {0x00FF}}, {"AltCode:1", {0x0001}},
-        {"AltCode:224", {0x00E0}}, {"AltCode:240", {0x00F0}}, {"CtrlBreak", {0x0000}},
-        // Enhanced-keyboard keys that INT 16h AH=00h passes over.
-        {"F11", {}},            {"F12", {}},                {"Shift+F12", {}},
-        {"Alt+Up", {}},         {"Alt+Left", {}},           {"Ctrl+Up", {}},
-        {"Ctrl+Down", {}},      {"Ctrl+Tab", {}},           {"Alt+Esc", {}},
-        {"Alt+Backspace", {}},  {"Alt+Enter", {}},          {"Alt+KPEnter", {}},
-        // Keys that store nothing at all.
-        {"Pause", {}},          {"Ctrl+1", {}},             {"Alt+KP.", {}},
-    };
+    const auto cases = LoadKeyWords();
+    ASSERT_GE(cases.size(), 60u);
     for (const auto& [name, expected] : cases) {
         Keyboard keyboard;
         keyboard.Type(name);

@@ -17,7 +17,9 @@ using testing_support::TestPc;
 
 // index r g b lines of a palette file, within one [section] if given.
 std::vector<std::array<int, 3>> LoadPalette(const std::string& file, const std::string& section) {
-    std::ifstream in(std::string(PC_FACTS_DIR) + "/" + file);
+    const std::string path = std::string(TEST_DATA_DIR) + "/pc-facts/" + file;
+    std::ifstream in(path);
+    if (!in) ADD_FAILURE() << "cannot read " << path;
     std::vector<std::array<int, 3>> entries;
     std::string line, current;
     while (std::getline(in, line)) {
@@ -40,7 +42,6 @@ std::array<int, 3> DacEntry(const pc::Vga& vga, int i) { return {vga.dac()[i * 3
 
 TEST(VgaModes, Mode13hLoadsTheBiosPaletteIntoAll256Entries) {
     auto expected = LoadPalette("palette13h.txt", "");
-    if (expected.empty()) GTEST_SKIP() << "the PC facts are not beside this checkout";
     ASSERT_EQ(expected.size(), 256u);
     TestPc pc;
     pc::BiosSetVideoMode(0x13);
@@ -50,8 +51,8 @@ TEST(VgaModes, Mode13hLoadsTheBiosPaletteIntoAll256Entries) {
 TEST(VgaModes, Mode03hLoadsSixtyFourEntriesAndLeavesTheRest) {
     auto text = LoadPalette("palette03h.txt", "[dac]");
     auto graphics = LoadPalette("palette13h.txt", "");
-    if (text.empty()) GTEST_SKIP() << "the PC facts are not beside this checkout";
     ASSERT_EQ(text.size(), 64u);
+    ASSERT_EQ(graphics.size(), 256u);
     TestPc pc;
     pc::BiosSetVideoMode(0x13);
     pc::BiosSetVideoMode(0x03);

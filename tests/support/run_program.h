@@ -2,13 +2,11 @@
 // does, and keeping what it wrote and traced.
 #pragma once
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "pcrun.h"
+#include "temp_dir.h"
 #include "trace_reader.h"
 
 namespace testing_support {
@@ -34,25 +32,5 @@ inline RunResult RunProgramHeadless(const std::vector<pc::Program>& programs, st
     result.records = ParseTrace(result.traceLines);
     return result;
 }
-
-// A fresh directory for one test's files, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "thornvex-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::string str() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace testing_support
