@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "bios_data_area.h"
+#include "dac_levels.h"
 #include "vga.h"
 
 namespace pc {
-
-// The one conversion of a 6-bit DAC value to an 8-bit display level.
-constexpr uint8_t Dac6To8(uint8_t value) { return static_cast<uint8_t>((value * 255 + 31) / 63); }
 
 struct Frame {
     int width = 0;
