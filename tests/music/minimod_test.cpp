@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "generated_module.h"
 #include "mod_format.h"
 #include "module_engine.h"
 #include "music_support.h"
@@ -125,6 +126,29 @@ TEST_F(MiniModTest, LoopsFromTheEndToTheFirstOrderPosition) {
     std::vector<uint8_t> secondPass(heard.begin() + static_cast<std::ptrdiff_t>(song),
                                     heard.begin() + static_cast<std::ptrdiff_t>(song) + 2 * kRate);
     EXPECT_EQ(secondPass, firstPass) << "the song starts again from its first order position";
+}
+
+TEST_F(MiniModTest, LoopsToTheFirstOrderPositionWhateverTheRestartByte) {
+    // 1 names the second order position, 2 lies past the song, 127 is the
+    // usual "none".
+    constexpr size_t song = music_test::kTwoOrderSongSamples;
+    for (uint8_t restart : {1, 0, 2, 127}) {
+        music_test::WriteBytes(dir.path() / "KV-1.MOD", music_test::TwoOrderModule(restart));
+        const size_t from = rig.audio.samples().size();
+        ASSERT_EQ(Start(), 0) << "restart byte " << int(restart);
+        rig.Wait(3 * static_cast<int64_t>(song) / 10);
+        pc::StopModule();
+        const std::vector<uint8_t> heard(rig.audio.samples().begin() + static_cast<std::ptrdiff_t>(from),
+                                         rig.audio.samples().end());
+        ASSERT_EQ(heard.size(), 3 * song);
+        const std::vector<uint8_t> firstPass(heard.begin(), heard.begin() + song);
+        EXPECT_GT(Level(firstPass, 0, song), 10.0) << "restart byte " << int(restart);
+        for (size_t pass = 1; pass < 3; ++pass) {
+            const std::vector<uint8_t> again(heard.begin() + static_cast<std::ptrdiff_t>(pass * song),
+                                             heard.begin() + static_cast<std::ptrdiff_t>((pass + 1) * song));
+            EXPECT_TRUE(again == firstPass) << "restart byte " << int(restart) << ", pass " << pass + 1;
+        }
+    }
 }
 
 TEST_F(MiniModTest, AnotherSongEndModePlaysOnce) {
