@@ -86,7 +86,7 @@ uint16_t Start(uint16_t device, uint16_t outputRate, uint16_t noVolumeSlide, uin
 
     uint16_t handle = 0;
     if (DosOpen(fileName, kDosAccessRead, handle) != 0) return kMiniModBadFile;
-    uint32_t size = 0;
+    uint64_t size = 0;   // a host file may be larger than any DOS file
     if (DosFileSize(handle, size) != 0) {
         DosClose(handle);
         return kMiniModBadFile;

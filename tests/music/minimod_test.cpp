@@ -271,6 +271,12 @@ TEST(MiniModRefusals, AnswerAndHoldNothing) {
     auto file = [](std::vector<uint8_t> bytes) {
         return [bytes](const fs::path& dir, pc::Machine&) { music_test::WriteBytes(dir / "KV-1.MOD", bytes); };
     };
+    auto sparse = [](std::vector<uint8_t> bytes, uint64_t size) {
+        return [bytes, size](const fs::path& dir, pc::Machine&) {
+            music_test::WriteBytes(dir / "KV-1.MOD", bytes);
+            music_test::ExtendSparse(dir / "KV-1.MOD", size);
+        };
+    };
     const Case cases[] = {
         {"no file", [](const fs::path&, pc::Machine&) {}, "KV-1.MOD", 1},
         {"a directory", [](const fs::path& dir, pc::Machine&) { fs::create_directory(dir / "KV-1.MOD"); }, "KV-1.MOD", 1},
@@ -279,6 +285,10 @@ TEST(MiniModRefusals, AnswerAndHoldNothing) {
         {"cut in the patterns", file(cut(patternsEnd - 512)), "KV-1.MOD", 1},
         {"cut in the samples", file(cut(module.size() - 1)), "KV-1.MOD", 1},
         {"six channels", file(sixChannels), "KV-1.MOD", 1},
+        {"read as an Impulse Tracker module", file(music_test::WithForeignHeader(module, music_test::ImpulseTrackerHeader())),
+         "KV-1.MOD", 1},
+        {"read as an extended module", file(music_test::WithForeignHeader(module, music_test::ExtendedModuleHeader())),
+         "KV-1.MOD", 1},
         {"an empty name", file(module), "", 1},
         {"a name of 53 characters (DOS would read KV-1.MOD)", file(module), "KV-1.MOD" + std::string(45, 'X'), 1},
         {"too little memory",
@@ -293,6 +303,10 @@ TEST(MiniModRefusals, AnswerAndHoldNothing) {
              m.memory.SetFreeBytes(1024);
          },
          "KV-1.MOD", 4},
+        // Sizes that do not fit in 32 bits; the files are sparse, never read.
+        {"4 GiB less a byte", sparse({}, music_test::kFourGiB - 1), "KV-1.MOD", 4},
+        {"4 GiB", sparse({}, music_test::kFourGiB), "KV-1.MOD", 4},
+        {"the module and 4 GiB after it", sparse(module, music_test::kFourGiB + module.size()), "KV-1.MOD", 4},
     };
     for (const Case& c : cases) {
         TempDir dir;
