@@ -48,7 +48,7 @@ public:
     int Write(uint16_t handle, const uint8_t* bytes, size_t count, size_t& done);
     int Close(uint16_t handle);
     // The size of an open file (INT 21h 42h to the end and back).
-    int Size(uint16_t handle, uint32_t& size);
+    int Size(uint16_t handle, uint64_t& size);
 
     // The host path a DOS name stands for in the current directory, or a DOS error.
     int Resolve(std::string_view name, std::filesystem::path& hostPath) const;
@@ -91,6 +91,6 @@ int DosCreate(std::string_view name, uint16_t& handle);
 int DosRead(uint16_t handle, uint8_t* bytes, size_t count, size_t& done);
 int DosWrite(uint16_t handle, const uint8_t* bytes, size_t count, size_t& done);
 int DosClose(uint16_t handle);
-int DosFileSize(uint16_t handle, uint32_t& size);
+int DosFileSize(uint16_t handle, uint64_t& size);
 
 }  // namespace pc
