@@ -95,7 +95,7 @@ uint16_t Start(uint16_t device, uint16_t outputRate, uint16_t noVolumeSlide, uin
 
     uint16_t handle = 0;
     if (DosOpen(fileName, kDosAccessRead, handle) != 0) return kMiniModBadFile;
-    uint32_t size = 0;
+    uint64_t size = 0;   // a host file may be larger than any DOS file
     if (DosFileSize(handle, size) != 0) {
         DosClose(handle);
         return kMiniModBadFile;
@@ -114,6 +114,9 @@ uint16_t Start(uint16_t device, uint16_t outputRate, uint16_t noVolumeSlide, uin
     mod::Layout layout;
     if (mod::CheckModule(image, &layout) != mod::Verdict::Ok) return FreeAndFail(segment, kMiniModBadFile);
     if (noVolumeSlide == 1) mod::StripVolumeSlides(image, layout);
+    // The player's loop goes back to the first order position; the header's
+    // restart byte is not its business.
+    if (songEndMode == kSongEndLoop) mod::RestartAtFirstOrder(image);
     auto engine = LoadModuleEngine(image.first(layout.requiredBytes));
     if (!engine) return FreeAndFail(segment, kMiniModBadFile);
     engine->SetLoopForever(songEndMode == kSongEndLoop);

@@ -186,12 +186,12 @@ int DosFiles::Write(uint16_t handle, const uint8_t* bytes, size_t count, size_t&
     return 0;
 }
 
-int DosFiles::Size(uint16_t handle, uint32_t& size) {
+int DosFiles::Size(uint16_t handle, uint64_t& size) {
     OpenFile* file = Find(handle);
     if (!file) return kDosInvalidHandle;
     struct stat st {};
     if (::fstat(file->fd, &st) != 0) return kDosAccessDenied;
-    size = static_cast<uint32_t>(st.st_size);
+    size = static_cast<uint64_t>(st.st_size);
     return 0;
 }
 

@@ -40,7 +40,7 @@ public:
     int Write(uint16_t handle, const uint8_t* bytes, size_t count, size_t& done);
     int Close(uint16_t handle);
     // The size of an open file (INT 21h 42h to the end and back).
-    int Size(uint16_t handle, uint32_t& size);
+    int Size(uint16_t handle, uint64_t& size);
 
     // The host path a DOS name stands for in the current directory, or a DOS error.
     int Resolve(std::string_view name, std::filesystem::path& hostPath) const;

@@ -3,10 +3,10 @@
 
 namespace pc {
 
-int DosMemory::Allocate(uint32_t bytes, uint16_t& segment) {
-    uint32_t paragraphs = (bytes + 15) / 16;
+int DosMemory::Allocate(uint64_t bytes, uint16_t& segment) {
+    uint64_t paragraphs = bytes / 16 + (bytes % 16 != 0);
     if (paragraphs > freeParagraphs_ || paragraphs > 0xFFFF) return kDosInsufficientMemory;
-    freeParagraphs_ -= paragraphs;
+    freeParagraphs_ -= static_cast<uint32_t>(paragraphs);
     segment = nextSegment_;
     nextSegment_ = static_cast<uint16_t>(nextSegment_ + paragraphs + 1);
     blocks_[segment].assign(static_cast<size_t>(paragraphs) * 16, 0);

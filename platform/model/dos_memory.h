@@ -22,7 +22,7 @@ public:
     size_t BlocksInUse() const { return blocks_.size(); }
 
     // INT 21h AH=48h: 0 and the block's segment, or error 8.
-    int Allocate(uint32_t bytes, uint16_t& segment);
+    int Allocate(uint64_t bytes, uint16_t& segment);
     // INT 21h AH=49h: 0, or error 9 for a segment that is no block.
     int Free(uint16_t segment);
     // The bytes of an allocated block; nullptr for any other segment.

@@ -49,7 +49,7 @@ int DosClose(uint16_t handle) {
     return TraceFile("close", HandleName(handle), M().files.Close(handle));
 }
 
-int DosFileSize(uint16_t handle, uint32_t& size) {
+int DosFileSize(uint16_t handle, uint64_t& size) {
     ServiceCall call;
     return M().files.Size(handle, size);
 }
@@ -78,7 +78,7 @@ int TextRewrite(TextOutputFile& file, std::string_view name) {
 }
 
 int TextWrite(TextOutputFile& file, std::string_view bytes) {
-    if (!file.open) return kIoFileNotOpen;   // file not open
+    if (!file.open) return kIoFileNotOpen;
     for (unsigned char c : bytes) {
         file.buffer[file.used++] = c;
         if (file.used == file.buffer.size()) {

@@ -30,6 +30,6 @@ int DosCreate(std::string_view name, uint16_t& handle);
 int DosRead(uint16_t handle, uint8_t* bytes, size_t count, size_t& done);
 int DosWrite(uint16_t handle, const uint8_t* bytes, size_t count, size_t& done);
 int DosClose(uint16_t handle);
-int DosFileSize(uint16_t handle, uint32_t& size);
+int DosFileSize(uint16_t handle, uint64_t& size);
 
 }  // namespace pc

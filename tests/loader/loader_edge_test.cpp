@@ -121,12 +121,20 @@ INSTANTIATE_TEST_SUITE_P(Editions, PictureLanding,
                                            Placement{"bannerc", &loader::kBannercAssets, 321, 0}),
                          [](const auto& info) { return info.param.program; });
 
+// `text` as one word for the shell, whatever it holds (a clone's path may
+// have spaces or quotes).
+std::string ShellWord(const std::string& text) {
+    std::string word = "'";
+    for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
 // The shipped runner with standard output on a full device.
 int RunToFullDevice(const std::string& program, std::string& stderrText) {
     TempDir dir;
     std::string errFile = (dir.path() / "stderr.txt").string();
-    std::string command = std::string(BUILD_DIR) + "/pcrun " + program + " --dir " + dir.str() +
-                          " --key 2000:Enter >/dev/full 2>" + errFile;
+    std::string command = ShellWord(std::string(BUILD_DIR) + "/pcrun") + " " + program + " --dir " +
+                          ShellWord(dir.str()) + " --key 2000:Enter >/dev/full 2>" + ShellWord(errFile);
     int status = std::system(command.c_str());
     std::ifstream err(errFile);
     stderrText.assign(std::istreambuf_iterator<char>(err), {});

@@ -147,6 +147,7 @@ TEST(LoaderMusic, AnUnplayableModuleSaysWhyAndShowsNoPicture) {
         std::vector<uint8_t> file;
         std::vector<std::string> extra;
         std::string line;
+        uint64_t sparseSize = 0;   // when set, the file is extended to it unwritten
     };
     const Case cases[] = {
         {"empty", {}, {}, "Mod missing\n"},
@@ -154,6 +155,12 @@ TEST(LoaderMusic, AnUnplayableModuleSaysWhyAndShowsNoPicture) {
         {"cut in the patterns", cut(1084 + 1024), {}, "Mod missing\n"},
         {"cut in the samples", cut(module.size() - 1), {}, "Mod missing\n"},
         {"too little memory", module, {"--free-memory", "20000"}, "Out of memory.\n"},
+        {"read as an Impulse Tracker module", music_test::WithForeignHeader(module, music_test::ImpulseTrackerHeader()), {},
+         "Mod missing\n"},
+        {"read as an extended module", music_test::WithForeignHeader(module, music_test::ExtendedModuleHeader()), {},
+         "Mod missing\n"},
+        {"4 GiB", {}, {}, "Out of memory.\n", music_test::kFourGiB},
+        {"the module and 4 GiB after it", module, {}, "Out of memory.\n", music_test::kFourGiB + module.size()},
     };
     for (const Edition& edition : kEditionsWithMusic) {
         // The credits as a run without music prints them.
@@ -163,6 +170,7 @@ TEST(LoaderMusic, AnUnplayableModuleSaysWhyAndShowsNoPicture) {
             TempDir dir;
             std::string what = std::string(edition.program.name) + ", " + c.what;
             music_test::WriteBytes(dir.path() / edition.moduleFile, c.file);
+            if (c.sparseSize) music_test::ExtendSparse(dir.path() / edition.moduleFile, c.sparseSize);
             LoaderRun run = RunLoader(dir, edition.program, 3000, c.extra);
             EXPECT_EQ(run.result.stdoutText, c.line + credits) << what;
             EXPECT_EQ(run.FindMode(0x13), std::string::npos) << what << ": no picture";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "generated_module.h"
 #include "mod_format.h"
 #include "module_engine.h"
 #include "music_support.h"
@@ -126,6 +127,29 @@ TEST_F(MiniModTest, LoopsFromTheEndToTheFirstOrderPosition) {
     std::vector<uint8_t> secondPass(heard.begin() + static_cast<std::ptrdiff_t>(song),
                                     heard.begin() + static_cast<std::ptrdiff_t>(song) + 2 * kRate);
     EXPECT_EQ(secondPass, firstPass) << "the song starts again from its first order position";
+}
+
+TEST_F(MiniModTest, LoopsToTheFirstOrderPositionWhateverTheRestartByte) {
+    // 1 names the second order position, 2 lies past the song, 127 is the
+    // usual "none".
+    constexpr size_t song = music_test::kTwoOrderSongSamples;
+    for (uint8_t restart : {1, 0, 2, 127}) {
+        music_test::WriteBytes(dir.path() / "KV-1.MOD", music_test::TwoOrderModule(restart));
+        const size_t from = rig.audio.samples().size();
+        ASSERT_EQ(Start(), 0) << "restart byte " << int(restart);
+        rig.Wait(3 * static_cast<int64_t>(song) / 10);
+        pc::StopModule();
+        const std::vector<uint8_t> heard(rig.audio.samples().begin() + static_cast<std::ptrdiff_t>(from),
+                                         rig.audio.samples().end());
+        ASSERT_EQ(heard.size(), 3 * song);
+        const std::vector<uint8_t> firstPass(heard.begin(), heard.begin() + song);
+        EXPECT_GT(Level(firstPass, 0, song), 10.0) << "restart byte " << int(restart);
+        for (size_t pass = 1; pass < 3; ++pass) {
+            const std::vector<uint8_t> again(heard.begin() + static_cast<std::ptrdiff_t>(pass * song),
+                                             heard.begin() + static_cast<std::ptrdiff_t>((pass + 1) * song));
+            EXPECT_TRUE(again == firstPass) << "restart byte " << int(restart) << ", pass " << pass + 1;
+        }
+    }
 }
 
 TEST_F(MiniModTest, AnotherSongEndModePlaysOnce) {
@@ -248,6 +272,12 @@ TEST(MiniModRefusals, AnswerAndHoldNothing) {
     auto file = [](std::vector<uint8_t> bytes) {
         return [bytes](const fs::path& dir, pc::Machine&) { music_test::WriteBytes(dir / "KV-1.MOD", bytes); };
     };
+    auto sparse = [](std::vector<uint8_t> bytes, uint64_t size) {
+        return [bytes, size](const fs::path& dir, pc::Machine&) {
+            music_test::WriteBytes(dir / "KV-1.MOD", bytes);
+            music_test::ExtendSparse(dir / "KV-1.MOD", size);
+        };
+    };
     const Case cases[] = {
         {"no file", [](const fs::path&, pc::Machine&) {}, "KV-1.MOD", 1},
         {"a directory", [](const fs::path& dir, pc::Machine&) { fs::create_directory(dir / "KV-1.MOD"); }, "KV-1.MOD", 1},
@@ -256,6 +286,10 @@ TEST(MiniModRefusals, AnswerAndHoldNothing) {
         {"cut in the patterns", file(cut(patternsEnd - 512)), "KV-1.MOD", 1},
         {"cut in the samples", file(cut(module.size() - 1)), "KV-1.MOD", 1},
         {"six channels", file(sixChannels), "KV-1.MOD", 1},
+        {"read as an Impulse Tracker module", file(music_test::WithForeignHeader(module, music_test::ImpulseTrackerHeader())),
+         "KV-1.MOD", 1},
+        {"read as an extended module", file(music_test::WithForeignHeader(module, music_test::ExtendedModuleHeader())),
+         "KV-1.MOD", 1},
         {"an empty name", file(module), "", 1},
         {"a name of 53 characters (DOS would read KV-1.MOD)", file(module), "KV-1.MOD" + std::string(45, 'X'), 1},
         {"too little memory",
@@ -270,6 +304,10 @@ TEST(MiniModRefusals, AnswerAndHoldNothing) {
              m.memory.SetFreeBytes(1024);
          },
          "KV-1.MOD", 4},
+        // Sizes that do not fit in 32 bits; the files are sparse, never read.
+        {"4 GiB less a byte", sparse({}, music_test::kFourGiB - 1), "KV-1.MOD", 4},
+        {"4 GiB", sparse({}, music_test::kFourGiB), "KV-1.MOD", 4},
+        {"the module and 4 GiB after it", sparse(module, music_test::kFourGiB + module.size()), "KV-1.MOD", 4},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "headless_audio.h"
+#include "mod_format.h"
 #include "test_pc.h"
 
 namespace music_test {
@@ -36,6 +40,48 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
+
+// Makes `path` `size` bytes long without writing them: the file is sparse.
+inline void ExtendSparse(const std::filesystem::path& path, uint64_t size) {
+    if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0) throw std::runtime_error("cannot extend " + path.string());
+}
+
+// Another tracker's file header written over the module's title and first
+// sample headers, the file padded so that the MOD check still passes.
+inline std::vector<uint8_t> WithForeignHeader(std::vector<uint8_t> module, const std::vector<uint8_t>& header) {
+    std::copy(header.begin(), header.end(), module.begin());
+    pc::mod::Layout layout;
+    pc::mod::CheckModule(module, &layout);
+    if (module.size() < layout.requiredBytes) module.resize(layout.requiredBytes, 0);
+    if (pc::mod::CheckModule(module) != pc::mod::Verdict::Ok) throw std::logic_error("the padded file is no module");
+    return module;
+}
+
+inline std::vector<uint8_t> ImpulseTrackerHeader() { return {'I', 'M', 'P', 'M'}; }
+
+// An extended module's header: four channels, one order, no patterns or
+// instruments, speed 6, tempo 125, then its 256-entry order table.
+inline std::vector<uint8_t> ExtendedModuleHeader() {
+    std::vector<uint8_t> header(80 + 256, 0);
+    std::memcpy(header.data(), "Extended Module: ", 17);
+    std::memset(header.data() + 17, ' ', 20);
+    header[37] = 0x1A;
+    std::memcpy(header.data() + 38, "FastTracker v2.00   ", 20);
+    auto word = [&](size_t at, uint16_t value) {
+        header[at] = static_cast<uint8_t>(value);
+        header[at + 1] = static_cast<uint8_t>(value >> 8);
+    };
+    word(58, 0x0104);   // version
+    word(60, 276);      // header size from here on
+    word(64, 1);        // song length
+    word(68, 4);        // channels
+    word(74, 1);        // linear frequencies
+    word(76, 6);
+    word(78, 125);
+    return header;
+}
+
+inline constexpr uint64_t kFourGiB = uint64_t{1} << 32;
 
 inline void MakeReadOnly(const std::filesystem::path& path) { ::chmod(path.c_str(), 0444); }
 

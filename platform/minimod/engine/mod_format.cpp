@@ -73,4 +73,8 @@ void StripVolumeSlides(std::span<uint8_t> file, const Layout& layout) {
     }
 }
 
+void RestartAtFirstOrder(std::span<uint8_t> file) {
+    if (file.size() > kRestartOffset) file[kRestartOffset] = 0;
+}
+
 }  // namespace pc::mod

@@ -14,6 +14,7 @@ inline constexpr size_t kTitleBytes = 20;
 inline constexpr size_t kSampleHeaderBytes = 30;
 inline constexpr int kInstruments = 31;
 inline constexpr size_t kSongLengthOffset = 950;
+inline constexpr size_t kRestartOffset = 951;
 inline constexpr size_t kOrdersOffset = 952;
 inline constexpr int kOrderEntries = 128;
 inline constexpr size_t kTagOffset = 1080;
@@ -48,5 +49,9 @@ std::string_view VerdictName(Verdict verdict);
 // Removes every volume slide (effect Axy) from the patterns of a module that
 // passed the check, for a player told to ignore that effect.
 void StripVolumeSlides(std::span<uint8_t> file, const Layout& layout);
+
+// Points the header's restart position at the first order, so that a song
+// that loops starts again from its beginning whatever the file said.
+void RestartAtFirstOrder(std::span<uint8_t> file);
 
 }  // namespace pc::mod

@@ -38,7 +38,8 @@ public:
     virtual double DurationSeconds() const = 0;
 };
 
-// The engine for a module image; nullptr when the library cannot read it.
+// The engine for a module image; nullptr when the library cannot read it as
+// a four-channel MOD.
 // The image is copied: the caller may free it afterwards.
 std::unique_ptr<ModuleEngine> LoadModuleEngine(std::span<const uint8_t> module);
 

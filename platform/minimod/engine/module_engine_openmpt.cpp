@@ -43,7 +43,12 @@ public:
         channels_ = std::min(module_.get_num_channels(), static_cast<int32_t>(gains_.size()));
     }
 
-    bool Usable() const { return interactive_ != nullptr && channels_ > 0; }
+    // The library tries every format it knows, and a file that passed the MOD
+    // check may still start like another one (an "IMPM" or an extended
+    // module's header in the title): only a four-channel MOD is played.
+    bool Usable() const {
+        return interactive_ != nullptr && module_.get_metadata("type") == "mod" && module_.get_num_channels() == 4;
+    }
 
     void SetLoopForever(bool loop) override { module_.set_repeat_count(loop ? -1 : 0); }
 
