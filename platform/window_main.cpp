@@ -33,6 +33,9 @@ constexpr int64_t kMs = 1'000'000;
 // How far the window's thread stands back from the program's (nice levels).
 constexpr int kWindowNiceness = 5;
 
+// A display whose window was destroyed from outside, kept (not leaked) to the end.
+SdlDisplay* abandonedDisplay = nullptr;
+
 // SDL for the time of one run; SDL_Quit also when the run ends by a throw,
 // but not after the window was destroyed from outside (see X11WindowLost):
 // the process's end closes what is left.
@@ -325,7 +328,7 @@ int RunInWindow(const Program& program) {
     const int code = programThread.Finish();
     // A window destroyed from outside is not destroyed again (its renderer
     // would draw on nothing); the process ends right after.
-    if (X11WindowLost()) static_cast<void>(display.release());
+    if (X11WindowLost()) abandonedDisplay = display.release();
     return code;
 }
 
