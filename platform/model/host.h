@@ -35,7 +35,8 @@ public:
     virtual void WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready) = 0;
 
     // Writes bytes to the host's standard output (file 1); false when the
-    // write failed.
+    // write failed. A non-blocking output that is full for now is waited
+    // for, not a failure.
     virtual bool WriteStdout(std::string_view bytes);
 
     // The sound device for the module player; nullptr when there is none.

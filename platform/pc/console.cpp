@@ -67,20 +67,6 @@ void PutOnScreen(uint8_t c) {
     }
 }
 
-// The host's copy of standard output: UTF-8, one LF per line end.
-std::string MirrorText(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == '\r' || c == 0x07 || c == 0x00 || c == 0x08) continue;
-        if (c == '\n') {
-            out += '\n';
-            continue;
-        }
-        AppendUtf8(out, kCp437ToUnicode[c]);
-    }
-    return out;
-}
-
 // The console's break handling, at a key read or after a write: the key
 // buffer is emptied, "^C" and a line end written, and the program ends.
 void CheckBreak() {
@@ -97,13 +83,26 @@ int Output(std::string_view text) {
     ServiceCall call;
     Machine& m = call.machine;
     for (unsigned char c : text) PutOnScreen(c);
-    std::string mirror = MirrorText(text);
+    std::string mirror = ConsoleHostCopy(text);
     m.Emit(TraceEvent("out").Str("text", Cp437TextToUtf8(text)));
     bool written = mirror.empty() || m.host.WriteStdout(mirror);
     return written ? 0 : kIoDiskWrite;
 }
 
 }  // namespace
+
+std::string ConsoleHostCopy(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '\r' || c == 0x07 || c == 0x00 || c == 0x08) continue;
+        if (c == '\n') {
+            out += '\n';
+            continue;
+        }
+        AppendUtf8(out, kCp437ToUnicode[c]);
+    }
+    return out;
+}
 
 void ConsoleStart() {
     ServiceCall call;

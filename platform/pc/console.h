@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "dos_codes.h"
@@ -28,6 +29,10 @@ int ConsoleWriteLine(std::string_view text);   // text, then CR LF
 // One key: its character code, or 0 and then the scan code at the next read.
 uint8_t ConsoleReadKey();
 void ConsoleDelay(unsigned milliseconds);
+
+// The host's copy of console text: UTF-8, one LF per line end; CR, BEL, BS
+// and NUL act on the screen only and are left out.
+std::string ConsoleHostCopy(std::string_view text);
 
 // Writes text to the screen at the cursor as DOS's standard output does,
 // without the console's mirror or break check (for the run-time error line).

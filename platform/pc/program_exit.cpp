@@ -32,9 +32,11 @@ void RunTimeError(int code, CodePlace where) {
     std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", code & 0xFF, place >> 16, place & 0xFFFF);
     ConsoleScreenWrite(line);
     m.Emit(TraceEvent("out").Str("text", line));
+    // The host's copy ends the line as every other copied line does.
+    const std::string copy = ConsoleHostCopy(line);
     // When standard output itself is what failed, the line still reaches the user.
-    if (!m.host.WriteStdout(line)) {
-        ssize_t ignored = ::write(STDERR_FILENO, line, std::char_traits<char>::length(line));
+    if (!m.host.WriteStdout(copy)) {
+        ssize_t ignored = ::write(STDERR_FILENO, copy.data(), copy.size());
         (void)ignored;
     }
     ExitProgram(code & 0xFF);

@@ -55,6 +55,7 @@ public:
     void ToggleFullscreen();
     bool IsFullscreen() const;
     void Hide() { SDL_HideWindow(window_); }
+    SDL_Window* window() const { return window_; }
 
     bool NeedsDraw() const { return drawAgain_; }
     bool NeedsPresent() const { return presentAgain_; }

@@ -103,6 +103,11 @@ bool WindowLink::ProgramEnded() const {
     return ended_;
 }
 
+void WindowLink::WaitForProgramEnd() {
+    std::unique_lock lock(mutex_);
+    programEnded_.wait(lock, [this] { return ended_; });
+}
+
 std::optional<std::vector<uint8_t>> WindowLink::TakeScanCodes() {
     std::lock_guard lock(mutex_);
     if (scanCodes_.empty()) return std::nullopt;
@@ -144,6 +149,7 @@ void WindowLink::EndProgram() {
         std::lock_guard lock(mutex_);
         ended_ = true;
     }
+    programEnded_.notify_all();
     wakePosted_ = false;
     WakeWindow();
 }

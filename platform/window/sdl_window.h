@@ -66,6 +66,7 @@ public:
     bool TakeScreen(std::unique_ptr<ScreenCopy>& current);
     void WindowWoken() { wakePosted_ = false; }
     bool ProgramEnded() const;
+    void WaitForProgramEnd();
 
     // ---- From the program's thread.
     std::optional<std::vector<uint8_t>> TakeScanCodes();
@@ -88,6 +89,7 @@ private:
     const Uint32 wakeEvent_;
     mutable std::mutex mutex_;
     std::condition_variable inputArrived_;
+    std::condition_variable programEnded_;
     std::deque<std::vector<uint8_t>> scanCodes_;
     bool closed_ = false;
     bool ended_ = false;

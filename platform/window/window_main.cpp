@@ -1,11 +1,13 @@
 #include "window_main.h"
 
 #include <SDL.h>
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bitset>
 #include <condition_variable>
 #include <csignal>
@@ -20,6 +22,7 @@
 #include "sdl_display.h"
 #include "sdl_keymap.h"
 #include "sdl_window.h"
+#include "sdl_x11_loss.h"
 #include "vga_timing.h"
 
 namespace pc {
@@ -30,10 +33,17 @@ constexpr int64_t kMs = 1'000'000;
 // How far the window's thread stands back from the program's (nice levels).
 constexpr int kWindowNiceness = 5;
 
-// SDL for the time of one run; SDL_Quit also when the run ends by a throw.
+// A display whose window was destroyed from outside, kept (not leaked) to the end.
+SdlDisplay* abandonedDisplay = nullptr;
+
+// SDL for the time of one run; SDL_Quit also when the run ends by a throw,
+// but not after the window was destroyed from outside (see X11WindowLost):
+// the process's end closes what is left.
 struct SdlSession {
     bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
-    ~SdlSession() { SDL_Quit(); }
+    ~SdlSession() {
+        if (!X11WindowLost()) SDL_Quit();
+    }
 };
 
 // The window's thread: events in, frames out, until the program ends.
@@ -46,6 +56,9 @@ public:
                             SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
             SDL_EventState(type, SDL_IGNORE);
         SDL_StopTextInput();
+        // The window system's own events tell when the window is destroyed from outside.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        WatchX11WindowLoss(display_.window());
     }
 
     void Run() {
@@ -54,6 +67,13 @@ public:
             if (SDL_WaitEventTimeout(&event, TimeoutMs())) {
                 Handle(event);
                 while (SDL_PollEvent(&event)) Handle(event);
+            }
+            if (X11WindowLost()) {
+                // Nothing more can be shown or asked of the window: the
+                // program ends at its next wait, as after a close.
+                link_.CloseWindow();
+                link_.WaitForProgramEnd();
+                return;
             }
             ShowWhatChanged();
         }
@@ -96,6 +116,7 @@ private:
             link_.CloseWindow();
             break;
         case SDL_WINDOWEVENT: display_.OnWindowEvent(event.window); break;
+        case SDL_SYSWMEVENT: NoteX11Event(event.syswm.msg); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: HandleKey(event.key); break;
         case SDL_RENDER_TARGETS_RESET: display_.OnRenderTargetsReset(); break;
@@ -204,6 +225,52 @@ private:
     std::thread thread_;   // last: it starts when the rest is ready
 };
 
+// A hang-up (the terminal went away) ends the program as SIGTERM does, as
+// if its window were closed, instead of killing it by the signal. SIGHUP is
+// blocked in every thread, before any is made, and taken by a thread of its
+// own, which may post the quit event as a signal handler may not. An ignored
+// SIGHUP (nohup) stays ignored. Returns whether it was blocked.
+bool BlockHangup() {
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return false;
+    sigset_t hangup;
+    sigemptyset(&hangup);
+    sigaddset(&hangup, SIGHUP);
+    return pthread_sigmask(SIG_BLOCK, &hangup, nullptr) == 0;
+}
+
+// Takes the blocked SIGHUP while SDL runs. It stays blocked afterwards: one
+// that comes then finds the program ending anyway.
+class HangupWatch {
+public:
+    explicit HangupWatch(bool blocked) {
+        if (!blocked) return;
+        thread_ = std::thread([this] {
+            sigset_t hangup;
+            sigemptyset(&hangup);
+            sigaddset(&hangup, SIGHUP);
+            for (;;) {
+                int signal = 0;
+                if (sigwait(&hangup, &signal) != 0 || stopping_) return;
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        });
+    }
+
+    ~HangupWatch() {
+        if (!thread_.joinable()) return;
+        stopping_ = true;
+        pthread_kill(thread_.native_handle(), SIGHUP);
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
 const char* Environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? value : nullptr;
@@ -233,6 +300,7 @@ std::string WhyNoWindow(const std::string& sdlError) {
 int RunInWindow(const Program& program) {
     // A closed pipe on stdout is a failed write for the console, not a death.
     std::signal(SIGPIPE, SIG_IGN);
+    const bool hangupBlocked = BlockHangup();
     const std::string name(program.name);
     ChooseVideoDrivers();
     SdlSession sdl;
@@ -240,6 +308,7 @@ int RunInWindow(const Program& program) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", name.c_str(), WhyNoWindow(SDL_GetError()).c_str());
         return 1;
     }
+    HangupWatch hangupWatch(hangupBlocked);
     const Uint32 wakeEvent = SDL_RegisterEvents(1);
     WindowLink link(wakeEvent);
     ProgramThread programThread(program, link);
@@ -256,7 +325,11 @@ int RunInWindow(const Program& program) {
     link.StartClock();
     programThread.Start();
     loop.Run();
-    return programThread.Finish();
+    const int code = programThread.Finish();
+    // A window destroyed from outside is not destroyed again (its renderer
+    // would draw on nothing); the process ends right after.
+    if (X11WindowLost()) abandonedDisplay = display.release();
+    return code;
 }
 
 }  // namespace pc

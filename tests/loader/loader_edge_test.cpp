@@ -145,7 +145,7 @@ TEST(LoaderCredits, BannercStopsWithARuntimeErrorWhenStdoutIsFull) {
     std::string err;
     EXPECT_EQ(RunToFullDevice("bannerc", err), 101);
     EXPECT_TRUE(err.rfind("Runtime error 101 at ", 0) == 0) << err;
-    EXPECT_EQ(err.substr(err.size() - 3), ".\r\n");
+    EXPECT_EQ(err.substr(err.size() - 2), ".\n");
 }
 
 TEST(LoaderCredits, BanneraIgnoresAFullStdout) {

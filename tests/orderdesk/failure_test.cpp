@@ -17,7 +17,7 @@ std::optional<std::string> ErrorPlace(const std::string& out, int code) {
     char number[4];
     std::snprintf(number, sizeof number, "%03d", code);
     std::smatch match;
-    std::regex line(std::string("Runtime error ") + number + " at ([0-9A-F]{4}:[0-9A-F]{4})\\.\r\n");
+    std::regex line(std::string("Runtime error ") + number + " at ([0-9A-F]{4}:[0-9A-F]{4})\\.\n");
     if (!std::regex_search(out, match, line)) return std::nullopt;
     return match[1].str();
 }

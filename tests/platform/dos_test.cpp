@@ -134,9 +134,9 @@ TEST(RunTimeError, PrintsTheLineAndEndsWithTheNumber) {
     TestPc pc;
     int code = pc.Run(fail);
     EXPECT_EQ(code, 5);
-    ASSERT_EQ(pc.out.size(), std::string("Runtime error 005 at 0000:0000.\r\n").size());
+    ASSERT_EQ(pc.out.size(), std::string("Runtime error 005 at 0000:0000.\n").size());
     EXPECT_EQ(pc.out.substr(0, 21), "Runtime error 005 at ");
-    EXPECT_EQ(pc.out.substr(pc.out.size() - 3), ".\r\n");
+    EXPECT_EQ(pc.out.substr(pc.out.size() - 2), ".\n");
     EXPECT_TRUE(std::isxdigit(pc.out[21]) && pc.out[25] == ':');
     // The same place prints the same address every time, another place another.
     TestPc again;
