@@ -14,6 +14,7 @@
 #include "machine.h"
 #include "screen_render.h"
 #include "vga_timing.h"
+#include "wav_file.h"
 
 namespace pc {
 
@@ -148,13 +149,15 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
             if (traceFile.is_open()) traceFile << line << '\n';
         });
     }
+    std::unique_ptr<WavFile> wav;
     std::unique_ptr<HeadlessAudio> audio;
     if (!o.audioFile.empty()) {
-        if (!std::ofstream(o.audioFile)) {
+        wav = std::make_unique<WavFile>(o.audioFile);
+        if (!wav->ok()) {
             std::fprintf(stderr, "pcrun: cannot write %s\n", o.audioFile.c_str());
             return 2;
         }
-        audio = std::make_unique<HeadlessAudio>(host);
+        audio = std::make_unique<HeadlessAudio>(host, wav.get());
         host.SetAudio(audio.get());
     }
     machine.files.SetDirectory(o.dir);
@@ -185,7 +188,7 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
             std::fprintf(stderr, "pcrun: no snapshot %s: %s ended at %lld ms\n", path.c_str(), o.program.c_str(),
                          static_cast<long long>(host.NowNs() / kMs));
     }
-    if (audio && !WriteWav(o.audioFile, audio->rate() ? audio->rate() : kDefaultAudioRate, audio->samples()))
+    if (audio && !wav->Finish(audio->rate() ? audio->rate() : kDefaultAudioRate))
         std::fprintf(stderr, "pcrun: cannot write %s\n", o.audioFile.c_str());
     return code;
 }
