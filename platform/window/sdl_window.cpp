@@ -1,6 +1,7 @@
 #include "sdl_window.h"
 
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -165,10 +166,10 @@ void WindowLink::WakeWindow() {
 void SdlHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready) {
     for (;;) {
         if (ready && ready()) return;
+        nowNs_ = std::max(nowNs_, link_.NowNs());
         if (DeliverKeys(ready)) return;
-        const int64_t now = NowNs();
-        if (now >= deadlineNs) return;
-        OfferScreenIfDue(now);
+        if (nowNs_ >= deadlineNs) return;
+        OfferScreenIfDue(nowNs_);
         link_.WaitForInput(NextWakeNs(deadlineNs));
     }
 }

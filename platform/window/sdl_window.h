@@ -103,7 +103,7 @@ public:
     explicit SdlHost(WindowLink& link) : link_(link) {}
     ~SdlHost() override { audio_.Close(); }
 
-    int64_t NowNs() const override { return link_.NowNs(); }
+    int64_t NowNs() const override { return nowNs_; }
     // Feeds the window's keys to the machine, offers the screen to the window
     // at each emulated frame in which it changed, and sleeps in between. A
     // closed window ends the program with exit code 255.
@@ -119,6 +119,7 @@ private:
     int64_t NextWakeNs(int64_t deadlineNs) const;
 
     WindowLink& link_;
+    int64_t nowNs_ = 0;   // the program's time: the real clock's at its last wait
     ShownScreen shown_;
     int64_t checkedFrame_ = -1;   // the last emulated frame in which the screen was looked at
     SdlAudioDevice audio_;
