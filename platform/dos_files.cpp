@@ -204,17 +204,38 @@ int DosFiles::CreateTemporary(OpenFile& file, const struct stat* old) {
     return 0;
 }
 
-// The old file itself, emptied for writing, as DOS truncates it: its
-// bytes are free again on the model drive.
-int DosFiles::OpenInPlace(OpenFile& file) {
-    int fd = ::open(file.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+namespace {
+
+// The old file itself for writing, never what a link of its name points to.
+int OpenOldFile(const fs::path& path, int& fd) {
+    fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return DosErrorFromErrno(errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        return kDosAccessDenied;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Emptied as DOS truncates it: its bytes are free again on the model drive.
+bool DosFiles::EmptyInPlace(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || ::ftruncate(fd, 0) != 0) return false;
+    GiveBack(st.st_size);
+    return true;
+}
+
+int DosFiles::OpenInPlace(OpenFile& file) {
+    int fd = -1;
+    if (int error = OpenOldFile(file.path, fd)) return error;
+    if (!EmptyInPlace(fd)) {
         ::close(fd);
         return kDosAccessDenied;
     }
-    GiveBack(st.st_size);
     file.fd = fd;
     return 0;
 }
@@ -238,7 +259,7 @@ int64_t DosFiles::RoomInPlace(const OpenFile& file) const {
 
 // Goes on writing in place of the old file: what the temporary holds is
 // moved into it and the temporary is dropped. False when the old file
-// cannot be written; the temporary then stays as it was.
+// cannot be opened (the temporary then stays as it was) or emptied.
 bool DosFiles::MoveIntoPlace(OpenFile& file) {
     std::string written;
     char chunk[4096];
@@ -251,21 +272,19 @@ bool DosFiles::MoveIntoPlace(OpenFile& file) {
         at += got;
     }
     OpenFile inPlace{-1, file.access, file.path, {}};
-    int fd = ::open(file.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
+    if (OpenOldFile(file.path, inPlace.fd) != 0) return false;
     // The temporary goes first, so that its room is there for the old file.
     ::close(file.fd);
     ::unlink(file.temporary.c_str());
     GiveBack(static_cast<int64_t>(written.size()));
-    if (OpenInPlace(inPlace) != 0) {
-        file.fd = -1;
+    inPlace.incomplete = true;   // until it holds what the temporary held
+    if (!EmptyInPlace(inPlace.fd)) {
+        file = std::move(inPlace);
         return false;
     }
     bool diskFull = false;
-    inPlace.incomplete = file.incomplete;
     size_t done = WriteSome(inPlace, reinterpret_cast<const uint8_t*>(written.data()), written.size(), diskFull);
-    if (done < written.size()) inPlace.incomplete = true;
+    inPlace.incomplete = file.incomplete || done < written.size();
     file = std::move(inPlace);
     return true;
 }

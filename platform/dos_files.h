@@ -73,6 +73,7 @@ private:
     int FreeHandle() const;
     int CreateTemporary(OpenFile& file, const struct stat* old);
     int OpenInPlace(OpenFile& file);
+    bool EmptyInPlace(int fd);
     bool MoveIntoPlace(OpenFile& file);
     int64_t RoomInPlace(const OpenFile& file) const;
     size_t WriteSome(OpenFile& file, const uint8_t* bytes, size_t count, bool& diskFull);
