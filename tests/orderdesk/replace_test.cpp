@@ -2,9 +2,13 @@
 // directory that takes no new name, the file's mode, owner and links, links
 // of the file's name, and names that differ only in case.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include "orderdesk_harness.h"
 
@@ -108,6 +112,47 @@ TEST(DriveRoom, AFileWrittenInPlaceThatStillDoesNotFitIsLeftCut) {
     EXPECT_EQ(run.exitCode, 101) << run.out;
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"ABt.app"});
     EXPECT_EQ(ReadFileBytes(dir.path() / "ABt.app"), RequestBytes("New").substr(0, 500 + kEarlier.size()));
+}
+
+// A mount namespace of this (forked, single-threaded) process's own, as root
+// or as the root of a user namespace of its own where the system allows it.
+bool PrivateMountNamespace() {
+    if (::unshare(CLONE_NEWNS) != 0) {
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// A real drive with room for one file only: a tmpfs of one page holding the
+// earlier request. The run happens in a child, in a mount namespace of its own.
+TEST(DriveRoom, TwoSameNameRequestsOnARealDriveWithRoomForOneFile) {
+    constexpr int kNoMount = 77;
+    ScratchDir dir;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!PrivateMountNamespace() || ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=4k") != 0)
+            ::_exit(kNoMount);
+        const std::string earlier(666, 'x');
+        WriteFileBytes(dir.path() / "t.app", earlier);
+        KeyScript keys;
+        keys.Key("Enter").EmptyForm().Key("Enter").EmptyForm().Quit();
+        RunResult run = RunOrderdesk(dir.path(), keys);
+        if (run.exitCode != 0) ::_exit(run.exitCode);
+        bool replaced = ReadFileBytes(dir.path() / "t.app") == Fixture("empty_request.app");
+        bool alone = dir.Names() == std::vector<std::string>{"t.app"};
+        ::_exit(replaced && alone ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoMount) GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run's exit code, or 1: the file was not replaced alone";
 }
 
 // ---- A directory that takes no new name ----
