@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "music_support.h"
-#include "program.h"
+#include "release_programs.h"
 #include "run_program.h"
 
 namespace {
@@ -29,7 +29,7 @@ TEST_P(ModuleNameCase, TheExactNameOrElseTheSmallestIsTheTune) {
     music_test::WriteBytes(dir.path() / c.goodModule, music_test::ReadBytes(music_test::kLoopingModule));
     music_test::WriteBytes(dir.path() / c.emptyModule, {});
     const std::vector<std::string> args = {"bannera", "--dir", dir.str(), "--key", "3000:Enter", "--timeout", "600000"};
-    testing_support::RunResult run = testing_support::RunProgramHeadless({pc::kBanneraProgram}, args);
+    testing_support::RunResult run = testing_support::RunProgramHeadless({runners::kBanneraProgram}, args);
     ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
     std::vector<TraceRecord> plays;
     for (const TraceRecord& r : run.Events("minimod"))
