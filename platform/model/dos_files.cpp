@@ -156,6 +156,7 @@ int DosFiles::Create(std::string_view name, uint16_t& handle) {
     struct stat old {};
     bool replacing = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     OpenFile file{-1, kDosAccessWrite, path, {}};
+    file.created = true;
     // Written beside the old file and renamed over it at the close, so that a
     // failed write never leaves a half file or loses the earlier one. Other
     // names of the same file would keep the old contents: those are written in place.
@@ -378,8 +379,10 @@ int DosFiles::Close(uint16_t handle) {
             ::unlink(file->temporary.c_str());
             GiveBack(written.st_size);
         }
+        if (keep) written_.push_back(file->path);
     } else {
         ::close(file->fd);
+        if (file->created) written_.push_back(file->path);
     }
     *file = OpenFile{};
     return result;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos_codes.h"
 
@@ -53,6 +54,10 @@ public:
     // else the byte-wise smallest.
     int Resolve(std::string_view name, std::filesystem::path& hostPath) const;
 
+    // The host paths of the files created and closed complete, in order:
+    // what a front end tells its user the program left behind.
+    const std::vector<std::filesystem::path>& WrittenFiles() const { return written_; }
+
 private:
     struct OpenFile {
         int fd = -1;
@@ -60,6 +65,7 @@ private:
         std::filesystem::path path;       // the file's name in the directory
         std::filesystem::path temporary;  // where a created file is written until closed
         bool incomplete = false;          // a write was cut short
+        bool created = false;             // by Create, not Open
     };
     OpenFile* Find(uint16_t handle);
     int FreeHandle() const;
@@ -76,6 +82,7 @@ private:
     std::filesystem::path directory_ = ".";
     int64_t diskFree_ = -1;
     std::array<OpenFile, kHandles> files_{};
+    std::vector<std::filesystem::path> written_;
 };
 
 // Code page 437 file name to the UTF-8 name of the host file.

@@ -15,9 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "machine.h"
 #include "sdl_display.h"
@@ -279,6 +281,9 @@ public:
         return code_;
     }
 
+    // The files the program wrote, as host paths.
+    const std::vector<std::filesystem::path>& WrittenFiles() const { return written_; }
+
 private:
     void Release(bool run) {
         {
@@ -305,6 +310,7 @@ private:
             if (!options_.dosDirectory.empty()) machine.files.SetDirectory(options_.dosDirectory);
             code_ = RunProgram(machine, program);
             host.OfferLastScreen();
+            written_ = machine.files.WrittenFiles();
             // The player's source may go with the machine: stop pulling first.
             host.CloseAudio();
         } catch (...) {
@@ -320,6 +326,7 @@ private:
     std::condition_variable released_;
     State state_ = State::Waiting;
     int code_ = 0;
+    std::vector<std::filesystem::path> written_;
     std::exception_ptr failure_;
     std::thread thread_;   // last: it starts when the rest is ready
 };
@@ -438,6 +445,13 @@ int RunInWindow(const Program& program, const WindowOptions& options) {
     programThread.Start();
     loop.Run();
     const int code = programThread.Finish();
+    // Where the program's files went, for a user who started it from a
+    // launcher or does not know its current directory.
+    for (const std::filesystem::path& file : programThread.WrittenFiles()) {
+        std::error_code error;
+        const std::filesystem::path shown = std::filesystem::absolute(file, error).lexically_normal();
+        std::fprintf(stderr, "%s: wrote %s\n", name.c_str(), shown.c_str());
+    }
     if (options.holdLastScreen && !link.WindowClosed() && !X11WindowLost())
         loop.HoldLastScreen(name + " - ended, press a key to close");
     // A window destroyed from outside is not destroyed again (its renderer
