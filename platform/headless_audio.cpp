@@ -54,6 +54,7 @@ void HeadlessAudio::PullUntil(int64_t ns) {
         size_t at = samples_.size();
         samples_.resize(at + count);
         source_->Render(samples_.data() + at, count);
+        if (sink_) sink_(openedNs_, rate_, pulled_, samples_.data() + at, count);
         pulled_ += static_cast<int64_t>(count);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
     int rate() const { return rate_; }
     // Everything the device was sent, from every Open to its Close, in order.
     const std::vector<uint8_t>& samples() const { return samples_; }
+    // Also hands each piece to `sink` as it is pulled: the time of the Open
+    // it belongs to, that Open's rate, the index of its first sample since
+    // the Open, and the samples.
+    using SampleSink = std::function<void(int64_t openedNs, int rate, int64_t first, const uint8_t*, size_t)>;
+    void OnSamples(SampleSink sink) { sink_ = std::move(sink); }
 
 private:
     void PullUntil(int64_t ns);
@@ -39,6 +45,7 @@ private:
     int64_t openedNs_ = 0;
     int64_t pulled_ = 0;   // samples pulled since the last Open
     std::vector<uint8_t> samples_;
+    SampleSink sink_;
 };
 
 // 8-bit unsigned mono PCM as a RIFF WAVE file; false when it cannot be written.

@@ -1,6 +1,5 @@
 #include "headless_host.h"
 
-
 #include <cstdio>
 
 #include "program_exit.h"
@@ -23,6 +22,16 @@ void HeadlessHost::AdvanceTo(int64_t ns) {
     else
         virtualNow_ = ns;
     if (onAdvance_) onAdvance_(before, ns);
+    for (auto& [id, listener] : moreOnAdvance_) listener(before, ns);
+}
+
+int HeadlessHost::AddAdvanceListener(std::function<void(int64_t, int64_t)> listener) {
+    moreOnAdvance_.emplace_back(++lastListenerId_, std::move(listener));
+    return lastListenerId_;
+}
+
+void HeadlessHost::RemoveAdvanceListener(int id) {
+    std::erase_if(moreOnAdvance_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void HeadlessHost::Stop(const std::string& why) {
