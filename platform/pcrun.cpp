@@ -60,7 +60,7 @@ struct Options {
     std::vector<Timed> snapshots;
     std::string traceFile;
     std::string audioFile;
-    std::string videoFile;
+    std::optional<std::string> videoFile;
     int64_t freeMemory = -1;
     int64_t diskFree = -1;
     bool realClock = false;
@@ -217,7 +217,7 @@ Options Parse(const std::vector<std::string>& args, std::span<const Program> pro
     for (const Timed& shot : o.snapshots) CheckWritable(shot.value, "--snapshot");
     if (!o.traceFile.empty()) CheckWritable(o.traceFile, "--trace");
     if (!o.audioFile.empty()) CheckWritable(o.audioFile, "--audio");
-    if (!o.videoFile.empty()) CheckVideo(o.videoFile);
+    if (o.videoFile) CheckVideo(*o.videoFile);
     return o;
 }
 
@@ -311,15 +311,15 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
         complain("cannot write " + o.audioFile);
         return kPcrunError;
     }
-    if (!o.audioFile.empty() || !o.videoFile.empty()) {
+    if (!o.audioFile.empty() || o.videoFile) {
         audio = std::make_unique<HeadlessAudio>(host);
         host.SetAudio(audio.get());
     }
     std::unique_ptr<VideoCapture> video;
-    if (!o.videoFile.empty()) {
+    if (o.videoFile) {
         std::FILE* progress = !capture.stderrText && isatty(STDERR_FILENO) ? stderr : nullptr;
         video = std::make_unique<VideoCapture>(host, machine, audio.get(), progress);
-        if (!video->Open(o.videoFile, *VideoFormatForPath(o.videoFile))) {
+        if (!video->Open(*o.videoFile, *VideoFormatForPath(*o.videoFile))) {
             complain("--video: " + video->error());
             return kPcrunError;
         }

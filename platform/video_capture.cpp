@@ -58,22 +58,29 @@ bool VideoCapture::Open(const std::string& path, VideoFormat format, int threads
     return true;
 }
 
+// Frames that begin before `ns` (or at it, `including`) show the screen as
+// it is now. Each is handed on once the next one has begun: the frame in
+// which the run ends shows the screen the run leaves, as a snapshot at the
+// exit does.
 void VideoCapture::FramesBefore(int64_t ns, bool including) {
     while (!failed_) {
         int64_t start = vga_timing::FrameStartNs(nextFrame_);
         if (start > ns || (start == ns && !including)) break;
-        RenderScreen(machine_.vga, machine_.bda, nextFrame_, screen_);
-        const bool unchanged = nextFrame_ > 0 && screen_.width == previousScreen_.width &&
-                               screen_.pixels == previousScreen_.pixels;
-        if (!unchanged) ToCanvas(screen_, canvas_);
-        std::swap(screen_, previousScreen_);
-        failed_ = !picture_.Add(canvas_, nextFrame_, unchanged);
+        if (nextFrame_ > 0) Emit();
+        RenderScreen(machine_.vga, machine_.bda, nextFrame_, pending_);
         ++nextFrame_;
     }
 }
 
-// The screen stays as it is until the clock reaches `now`: every frame that
-// begins before then shows it. The device has pulled its samples up to `now`.
+void VideoCapture::Emit() {
+    const bool unchanged = shown_.width == pending_.width && shown_.pixels == pending_.pixels;
+    if (!unchanged) ToCanvas(pending_, canvas_);
+    std::swap(pending_, shown_);
+    failed_ = !picture_.Add(canvas_, nextFrame_ - 1, unchanged);
+}
+
+// The screen stays as it is until the clock reaches `now`. The device has
+// pulled its samples up to `now`.
 void VideoCapture::Advance(int64_t now) {
     FramesBefore(now, false);
     if (sound_ && !(audio_ && audio_->IsOpen())) SilenceTo(SampleAt(now));
@@ -112,6 +119,10 @@ bool VideoCapture::Finish() {
     if (audio_) audio_->OnSamples(nullptr);
     const int64_t endNs = host_.NowNs();
     FramesBefore(endNs, true);
+    if (!failed_) {
+        RenderScreen(machine_.vga, machine_.bda, nextFrame_ - 1, pending_);
+        Emit();
+    }
     // The sound lasts as long as the last frame.
     if (sound_) SilenceTo(SampleAt(vga_timing::FrameStartNs(nextFrame_)));
     bool done = !failed_ && picture_.Finish(nextFrame_) && (!sound_ || sound_->Finish());

@@ -1,5 +1,5 @@
 // A whole run as a video: every frame the VGA displays, each the picture a
-// snapshot gives at its start, and the sound device's samples in step, all
+// snapshot gives at its start (the last one: at the run's end), and the sound device's samples in step, all
 // from the headless host's clock, so that the same run always makes the
 // same file.
 #pragma once
@@ -44,6 +44,7 @@ public:
 private:
     void Advance(int64_t now);
     void FramesBefore(int64_t ns, bool including);
+    void Emit();
     void Samples(int64_t openedNs, int rate, int64_t first, const uint8_t* data, size_t count);
     void SilenceTo(int64_t sample);
 
@@ -60,8 +61,8 @@ private:
     bool failed_ = false;
     int64_t nextFrame_ = 0;
     int64_t soundSamples_ = 0;   // on the sound track's timeline so far
-    Frame screen_;
-    Frame previousScreen_;
+    Frame pending_;   // the latest frame begun, not yet handed on
+    Frame shown_;     // the one handed on before it
     Frame canvas_;
 };
 
