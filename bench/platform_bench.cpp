@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "release_programs.h"
 #include "bench_util.h"
 #include "bios_keyboard.h"
 #include "bios_video.h"
@@ -28,7 +29,7 @@ double RenderMicroseconds(uint8_t mode) {
 }
 
 double VirtualRunMilliseconds(const char* program) {
-    const pc::Program programs[] = {pc::kBanneraProgram, pc::kBannerbProgram, pc::kBannercProgram, pc::kOrderdeskProgram};
+    const pc::Program programs[] = {runners::kBanneraProgram, runners::kBannerbProgram, runners::kBannercProgram, runners::kOrderdeskProgram};
     std::string out;
     std::vector<std::string> trace;
     double start = bench::WallSeconds();

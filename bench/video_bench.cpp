@@ -13,6 +13,7 @@
 #include "keyboard_keys.h"
 #include "machine.h"
 #include "program.h"
+#include "release_programs.h"
 #include "video_capture.h"
 
 namespace {
@@ -42,7 +43,7 @@ Capture CaptureRun(const fs::path& dir, const std::string& name, int threads) {
     {
         pc::VideoCapture video(host, machine, &audio, nullptr);
         if (!video.Open(path, *pc::VideoFormatForPath(path), threads) ||
-            (pc::RunProgram(machine, pc::kBanneraProgram), !video.Finish())) {
+            (pc::RunProgram(machine, runners::kBanneraProgram), !video.Finish())) {
             std::fprintf(stderr, "video_bench: %s: %s\n", name.c_str(), video.error().c_str());
             return figures;
         }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console.h"
-#include "dos_files.h"
+#include "dos_services.h"
 #include "loader.h"
 #include "minimod.h"
 

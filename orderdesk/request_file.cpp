@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "dos_files.h"
+#include "dos_services.h"
 #include "program_exit.h"
 
 namespace orderdesk {

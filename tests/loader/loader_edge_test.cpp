@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "release_programs.h"
 #include "loader_edition.h"
 #include "png_reader.h"
 #include "run_program.h"
@@ -19,7 +20,7 @@ using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::TraceRecord;
 
-std::vector<pc::Program> AllLoaders() { return {pc::kBanneraProgram, pc::kBannerbProgram, pc::kBannercProgram}; }
+std::vector<pc::Program> AllLoaders() { return {runners::kBanneraProgram, runners::kBannerbProgram, runners::kBannercProgram}; }
 
 RunResult RunLoaderEdition(const std::string& program, std::vector<std::string> extra) {
     TempDir dir;
@@ -144,7 +145,7 @@ TEST(LoaderCredits, BannercStopsWithARuntimeErrorWhenStdoutIsFull) {
     std::string err;
     EXPECT_EQ(RunToFullDevice("bannerc", err), 101);
     EXPECT_TRUE(err.rfind("Runtime error 101 at ", 0) == 0) << err;
-    EXPECT_EQ(err.substr(err.size() - 3), ".\r\n");
+    EXPECT_EQ(err.substr(err.size() - 2), ".\n");
 }
 
 TEST(LoaderCredits, BanneraIgnoresAFullStdout) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bios_data_area.h"
-#include "program.h"
+#include "release_programs.h"
 #include "run_program.h"
 #include "test_pc.h"
 #include "vga.h"
@@ -132,8 +132,8 @@ TEST_P(LoaderScreens, TheCreditsStandInLightGreyWithTheCursorBelow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, LoaderScreens,
-                         ::testing::Values(Edition{pc::kBanneraProgram}, Edition{pc::kBannerbProgram},
-                                           Edition{pc::kBannercProgram}),
+                         ::testing::Values(Edition{runners::kBanneraProgram}, Edition{runners::kBannerbProgram},
+                                           Edition{runners::kBannercProgram}),
                          [](const auto& info) { return std::string(info.param.program.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "release_programs.h"
 #include "loader_edition.h"
 #include "run_program.h"
 #include "vga_palettes.h"
@@ -24,7 +25,7 @@ struct EditionCase {
     bool checksCredits;
 };
 
-std::vector<pc::Program> AllLoaders() { return {pc::kBanneraProgram, pc::kBannerbProgram, pc::kBannercProgram}; }
+std::vector<pc::Program> AllLoaders() { return {runners::kBanneraProgram, runners::kBannerbProgram, runners::kBannercProgram}; }
 
 // The value a fade step must send, in integer arithmetic.
 uint8_t Expected(uint8_t c, int step, bool fadeOut) {
@@ -139,9 +140,9 @@ TEST_P(LoaderSequence, FollowsTheStateTableStepByStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, LoaderSequence,
-                         ::testing::Values(EditionCase{pc::kBanneraProgram, &loader::kBanneraAssets, 111, false},
-                                           EditionCase{pc::kBannerbProgram, &loader::kBannerbAssets, 89, false},
-                                           EditionCase{pc::kBannercProgram, &loader::kBannercAssets, 107, true}),
+                         ::testing::Values(EditionCase{runners::kBanneraProgram, &loader::kBanneraAssets, 111, false},
+                                           EditionCase{runners::kBannerbProgram, &loader::kBannerbAssets, 89, false},
+                                           EditionCase{runners::kBannercProgram, &loader::kBannercAssets, 107, true}),
                          [](const auto& info) { return std::string(info.param.program.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,7 +13,7 @@
 
 #include "media_probe.h"
 #include "png_reader.h"
-#include "program.h"
+#include "release_programs.h"
 #include "run_program.h"
 #include "vga_timing.h"
 
@@ -21,7 +22,7 @@ namespace {
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-const std::vector<pc::Program> kLoaders = {pc::kBanneraProgram, pc::kBannerbProgram, pc::kBannercProgram};
+const std::vector<pc::Program> kLoaders = {runners::kBanneraProgram, runners::kBannerbProgram, runners::kBannercProgram};
 
 constexpr int64_t kMs = 1'000'000;
 constexpr int kSoundRate = 10000;
@@ -158,15 +159,18 @@ TEST(VideoCapture, PageFormatsShowTheSameFramesAsTheLosslessFile) {
     }
 }
 
+// As a user runs it: the shipped runner, once a capture.
 TEST(VideoCapture, TheSameRunMakesTheSameBytes) {
     TempDir dir;
     for (const std::string extension : {".mkv", ".mp4"}) {
         std::vector<std::vector<uint8_t>> files;
         for (const std::string name : {"first", "second"}) {
             const std::string path = (dir.path() / (name + extension)).string();
-            RunResult run = testing_support::RunProgramHeadless(
-                kLoaders, {"bannerc", "--dir", dir.str(), "--key", "500:Enter", "--video", path, "--timeout", "1000"});
-            EXPECT_EQ(run.exitCode, 124);
+            const std::string command = testing_support::ShellQuoted(std::string(BUILD_DIR) + "/pcrun") +
+                                        " bannerc --dir " + testing_support::ShellQuoted(dir.str()) +
+                                        " --key 500:Enter --timeout 1000 --video " +
+                                        testing_support::ShellQuoted(path) + " >/dev/null 2>&1";
+            EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 124) << command;
             files.push_back(ReadBytes(path));
         }
         EXPECT_FALSE(files[0].empty()) << extension;

@@ -10,7 +10,7 @@
 #include "mod_format.h"
 #include "module_engine.h"
 #include "music_support.h"
-#include "program.h"
+#include "release_programs.h"
 #include "run_program.h"
 
 namespace {
@@ -23,7 +23,7 @@ struct Edition {
     pc::Program program;
     std::string moduleFile;
 };
-const Edition kEditionsWithMusic[] = {{pc::kBanneraProgram, "KV-1.MOD"}, {pc::kBannerbProgram, "KV-3.MOD"}};
+const Edition kEditionsWithMusic[] = {{runners::kBanneraProgram, "KV-1.MOD"}, {runners::kBannerbProgram, "KV-3.MOD"}};
 
 struct LoaderRun {
     RunResult result;
@@ -55,7 +55,7 @@ LoaderRun RunLoader(const TempDir& dir, const pc::Program& program, int keyMs, s
                                      std::to_string(keyMs) + ":Enter", "--audio", wav, "--timeout", "600000"};
     args.insert(args.end(), extra.begin(), extra.end());
     LoaderRun run;
-    run.result = testing_support::RunProgramHeadless({pc::kBanneraProgram, pc::kBannerbProgram, pc::kBannercProgram}, args);
+    run.result = testing_support::RunProgramHeadless({runners::kBanneraProgram, runners::kBannerbProgram, runners::kBannercProgram}, args);
     std::vector<uint8_t> file = music_test::ReadBytes(wav);
     run.audio.assign(file.begin() + 44, file.end());
     return run;
@@ -190,7 +190,7 @@ TEST(LoaderMusic, BannercLooksForNoModule) {
     const std::vector<uint8_t> module = music_test::ReadBytes(music_test::kLoopingModule);
     music_test::WriteBytes(dir.path() / "KV-1.MOD", module);
     music_test::WriteBytes(dir.path() / "KV-3.MOD", module);
-    LoaderRun run = RunLoader(dir, pc::kBannercProgram, 3000);
+    LoaderRun run = RunLoader(dir, runners::kBannercProgram, 3000);
     ASSERT_EQ(run.result.exitCode, 0);
     EXPECT_TRUE(run.result.Events("file").empty());
     EXPECT_TRUE(run.PlayerCalls().empty());

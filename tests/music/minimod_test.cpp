@@ -1,5 +1,6 @@
 // The module player's four operations on the headless PC, with modules from
 // Debian's tecnoballz-data.
+#include "console.h"
 #include "minimod.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "loader.h"
 #include "minimod.h"
 #include "mod_format.h"

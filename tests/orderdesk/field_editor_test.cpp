@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "case_names.h"
+#include "console.h"
 #include "bios_data_area.h"
 #include "field_editor.h"
 #include "orderdesk_harness.h"

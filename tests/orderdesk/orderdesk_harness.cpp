@@ -7,7 +7,7 @@
 
 #include "keyboard_keys.h"
 #include "pcrun.h"
-#include "program.h"
+#include "release_programs.h"
 
 namespace orderdesk_test {
 
@@ -58,7 +58,7 @@ RunResult RunOrderdesk(const fs::path& dir, const KeyScript& keys, const std::ve
     args.insert(args.end(), keys.Args().begin(), keys.Args().end());
     args.insert(args.end(), extra.begin(), extra.end());
     RunResult result;
-    const pc::Program programs[] = {pc::kOrderdeskProgram};
+    const pc::Program programs[] = {runners::kOrderdeskProgram};
     result.exitCode = pc::Pcrun(args, programs, {&result.out, &result.trace});
     return result;
 }
@@ -149,7 +149,7 @@ void Session::Keys(const KeyScript& script) {
 
 void Session::At(int64_t ms, std::function<void()> action) { host_.At(ms * kNsPerMs, std::move(action)); }
 
-int Session::Run() { return pc::RunProgram(machine_, pc::kOrderdeskProgram); }
+int Session::Run() { return pc::RunProgram(machine_, runners::kOrderdeskProgram); }
 
 uint8_t CharAt(const pc::Machine& m, int column, int row) {
     return m.vga.textMemory()[((row - 1) * pc::kTextColumns + (column - 1)) * 2];

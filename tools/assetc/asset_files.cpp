@@ -7,6 +7,8 @@
 #include <iterator>
 #include <memory>
 
+#include "dac_levels.h"
+
 namespace assetc {
 
 namespace {
@@ -94,8 +96,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 uint8_t SixBitValue(uint8_t level, const std::string& file, const std::string& what) {
-    for (int v = 0; v < 64; ++v)
-        if ((v * 255 + 31) / 63 == level) return static_cast<uint8_t>(v);
+    if (std::optional<uint8_t> value = pc::Dac8To6(level)) return *value;
     throw AssetError(file, what + ": level " + std::to_string(level) + " is not a 6-bit VGA value (v*255+31)/63");
 }
 

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "edition_table.h"
+
 namespace assetc {
 
 namespace {
@@ -16,14 +18,22 @@ std::string Colour(const std::array<uint8_t, 3>& c) {
 }  // namespace
 
 const EditionRules& RulesFor(const std::string& edition) {
-    static const std::vector<EditionRules> kEditions = {
-        {"bannera", "kBanneraAssets", {111, 124, 252, {2, 2, 2}, {58, 56, 46}}, -1, {0, 6, 9, 7, 9}},
-        {"bannerb", "kBannerbAssets", {89, 122, 253, {1, 1, 1}, {0, 15, 1}}, 18, {0, 6, 8, 7}},
-        {"bannerc", "kBannercAssets", {107, 124, 253, {2, 2, 2}, {57, 61, 61}}, 0, {0, 6, 10, 7, 8}},
-    };
+    static const std::vector<EditionRules> kEditions = [] {
+        std::vector<EditionRules> rules;
+        for (const editions::EditionFacts& facts : editions::kEditions) {
+            std::string name(facts.name);
+            std::string symbol = "k" + name + "Assets";
+            symbol[1] = static_cast<char>(symbol[1] - 'a' + 'A');
+            const editions::PaletteFacts& p = facts.palette;
+            rules.push_back({name, symbol, {p.entries, p.firstIndex, p.lastIndex, p.firstColour, p.lastColour},
+                             facts.lastColumnNonzero,
+                             {facts.creditIndents.begin(), facts.creditIndents.begin() + facts.creditLineCount}});
+        }
+        return rules;
+    }();
     for (const EditionRules& rules : kEditions)
         if (rules.name == edition) return rules;
-    throw AssetError(edition, "is not an edition of the loader (bannera, bannerb, bannerc)");
+    throw AssetError(edition, "is not an edition of the loader (see loader/editions.txt)");
 }
 
 LoaderAssets CheckLoaderAssets(const EditionRules& rules, const IndexedImage& picture, const std::string& pictureFile,

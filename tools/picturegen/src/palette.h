@@ -56,7 +56,4 @@ using PaletteMap = std::array<std::optional<Rgb6>, 256>;
 // Places every ramp's colours at its indices; fails when two ramps claim one index.
 PaletteMap AssignRamps(const std::vector<const Ramp*>& ramps);
 
-// The DAC is linear per gun: 6-bit 0..63 maps onto 8-bit 0..255 with rounding.
-constexpr std::uint8_t To8Bit(int v6) { return static_cast<std::uint8_t>((v6 * 255 + 31) / 63); }
-
 }  // namespace picturegen

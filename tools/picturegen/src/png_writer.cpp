@@ -9,6 +9,8 @@
 
 #include "failure.h"
 
+#include "dac_levels.h"
+
 namespace picturegen {
 
 namespace {
@@ -38,7 +40,7 @@ void WritePicturePng(const std::string& path, const Picture& picture) {
     const Canvas& canvas = picture.canvas;
     std::array<png_color, 256> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
-        if (const auto& c = picture.palette[i]) colours[i] = {To8Bit(c->r), To8Bit(c->g), To8Bit(c->b)};
+        if (const auto& c = picture.palette[i]) colours[i] = {pc::Dac6To8(c->r), pc::Dac6To8(c->g), pc::Dac6To8(c->b)};
     }
     std::vector<png_bytep> rows;
     for (int y = 0; y < canvas.Height(); ++y) {

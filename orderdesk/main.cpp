@@ -1,4 +1,0 @@
-#include "program.h"
-#include "window_main.h"
-
-int main() { return pc::RunInWindow(pc::kOrderdeskProgram); }

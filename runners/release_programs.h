@@ -1,0 +1,22 @@
+// The release's four programs as the runners start them: each program's
+// entry point under the name it is started by.
+#pragma once
+
+#include "program.h"
+
+namespace loader::bannera { int Main(); }
+namespace loader::bannerb { int Main(); }
+namespace loader::bannerc { int Main(); }
+namespace orderdesk { int Main(); }
+
+namespace runners {
+
+inline constexpr pc::Program kBanneraProgram{"bannera", &loader::bannera::Main};
+inline constexpr pc::Program kBannerbProgram{"bannerb", &loader::bannerb::Main};
+inline constexpr pc::Program kBannercProgram{"bannerc", &loader::bannerc::Main};
+inline constexpr pc::Program kOrderdeskProgram{"orderdesk", &orderdesk::Main};
+
+inline constexpr pc::Program kReleasePrograms[] = {kBanneraProgram, kBannerbProgram, kBannercProgram,
+                                                   kOrderdeskProgram};
+
+}  // namespace runners
