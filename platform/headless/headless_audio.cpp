@@ -45,6 +45,7 @@ void HeadlessAudio::PullUntil(int64_t ns) {
     // wait does not ask the mixer for minutes at once.
     while (pulled_ < due) {
         size_t count = static_cast<size_t>(std::min<int64_t>(kPiece, due - pulled_));
+        const uint8_t* made = piece_.data();
         if (sink_) {
             source_->Render(piece_.data(), count);
             sink_->Take(piece_.data(), count);
@@ -52,7 +53,9 @@ void HeadlessAudio::PullUntil(int64_t ns) {
             size_t at = samples_.size();
             samples_.resize(at + count);
             source_->Render(samples_.data() + at, count);
+            made = samples_.data() + at;
         }
+        if (listener_) listener_(openedNs_, rate_, pulled_, made, count);
         pulled_ += static_cast<int64_t>(count);
     }
 }

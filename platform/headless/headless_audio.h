@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "audio_device.h"
@@ -41,6 +42,12 @@ public:
     // order; empty with a sink.
     const std::vector<uint8_t>& samples() const { return samples_; }
 
+    // Also hands each piece, as it is pulled, to `listener`: the time of the
+    // Open it belongs to, that Open's rate, the index of its first sample
+    // since the Open, and the samples.
+    using TimedSamples = std::function<void(int64_t openedNs, int rate, int64_t first, const uint8_t*, size_t)>;
+    void OnSamples(TimedSamples listener) { listener_ = std::move(listener); }
+
     // The most samples asked of the source at once.
     static constexpr size_t kPiece = 4096;
 
@@ -55,6 +62,7 @@ private:
     int64_t openedNs_ = 0;
     int64_t pulled_ = 0;   // samples pulled since the last Open
     std::vector<uint8_t> samples_;
+    TimedSamples listener_;
 };
 
 }  // namespace pc

@@ -23,7 +23,18 @@ void HeadlessHost::AdvanceTo(int64_t ns) {
     } else {
         now_ = std::max(now_, ns);
     }
-    if (now_ > before && onAdvance_) onAdvance_(before, now_);
+    if (now_ <= before) return;
+    if (onAdvance_) onAdvance_(before, now_);
+    for (auto& [id, listener] : moreOnAdvance_) listener(before, now_);
+}
+
+int HeadlessHost::AddAdvanceListener(std::function<void(int64_t, int64_t)> listener) {
+    moreOnAdvance_.emplace_back(++lastListenerId_, std::move(listener));
+    return lastListenerId_;
+}
+
+void HeadlessHost::RemoveAdvanceListener(int id) {
+    std::erase_if(moreOnAdvance_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void HeadlessHost::Stop(const std::string& why) {

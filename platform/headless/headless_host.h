@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host.h"
 #include "real_clock.h"
@@ -42,6 +44,10 @@ public:
     void SetAudio(AudioDevice* device) { audio_ = device; }
     // Called with the old and new time whenever the clock moves on.
     void OnAdvance(std::function<void(int64_t, int64_t)> listener) { onAdvance_ = std::move(listener); }
+    // Further listeners, called after OnAdvance's in the order they came;
+    // the id takes one away again.
+    int AddAdvanceListener(std::function<void(int64_t, int64_t)> listener);
+    void RemoveAdvanceListener(int id);
 
 private:
     void AdvanceTo(int64_t ns);
@@ -56,6 +62,8 @@ private:
     std::string* capture_ = nullptr;
     AudioDevice* audio_ = nullptr;
     std::function<void(int64_t, int64_t)> onAdvance_;
+    std::vector<std::pair<int, std::function<void(int64_t, int64_t)>>> moreOnAdvance_;
+    int lastListenerId_ = 0;
 };
 
 }  // namespace pc

@@ -22,6 +22,8 @@
 #include "machine.h"
 #include "screen_render.h"
 #include "vga_timing.h"
+#include "video_capture.h"
+#include "video_format.h"
 #include "wav_file.h"
 
 #ifndef RELEASE_VERSION
@@ -41,6 +43,11 @@ constexpr int64_t kMaxFreeMemory = 640 * 1024;
 // The rate written into an audio capture that the program never opened.
 constexpr int kDefaultAudioRate = 10000;
 
+class NoSamplesKept final : public SampleSink {
+public:
+    void Take(const uint8_t*, size_t) override {}
+};
+
 // A refused command line: the message is pcrun's one line on stderr.
 struct Refused : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -59,6 +66,7 @@ struct Options {
     std::vector<Timed> snapshots;
     std::string traceFile;
     std::string audioFile;
+    std::optional<std::string> videoFile;
     int64_t freeMemory = -1;
     int64_t diskFree = -1;
     bool realClock = false;
@@ -134,6 +142,14 @@ void CheckWritable(const std::string& path, const std::string& option) {
     if (access(parent.c_str(), W_OK) != 0) throw Refused(option + ": cannot create files in " + parent.string());
 }
 
+void CheckVideo(const std::string& path) {
+    CheckWritable(path, "--video");
+    std::optional<VideoFormat> format = VideoFormatForPath(path);
+    if (!format) throw Refused("--video: " + path + " is none of the formats (by extension: " + VideoExtensions() + ")");
+    std::string missing = VideoFormatUnavailable(*format);
+    if (!missing.empty()) throw Refused("--video: " + missing);
+}
+
 const Program* FindProgram(const std::string& name, std::span<const Program> programs) {
     for (const Program& p : programs)
         if (p.name == name) return &p;
@@ -142,7 +158,7 @@ const Program* FindProgram(const std::string& name, std::span<const Program> pro
     throw Refused("no program called '" + name + "' (the programs: " + names + ")");
 }
 
-enum OptionId { kDir = 256, kKey, kType, kTrace, kSnapshot, kFreeMemory, kDiskFree, kAudio, kClock, kTimeout, kVersion };
+enum OptionId { kDir = 256, kKey, kType, kTrace, kSnapshot, kFreeMemory, kDiskFree, kAudio, kClock, kTimeout, kVersion, kVideo };
 
 Options Parse(const std::vector<std::string>& args, std::span<const Program> programs) {
     static const option kLongOptions[] = {
@@ -154,6 +170,7 @@ Options Parse(const std::vector<std::string>& args, std::span<const Program> pro
         {"free-memory", required_argument, nullptr, kFreeMemory},
         {"disk-free", required_argument, nullptr, kDiskFree},
         {"audio", required_argument, nullptr, kAudio},
+        {"video", required_argument, nullptr, kVideo},
         {"clock", required_argument, nullptr, kClock},
         {"timeout", required_argument, nullptr, kTimeout},
         {"help", no_argument, nullptr, 'h'},
@@ -180,6 +197,7 @@ Options Parse(const std::vector<std::string>& args, std::span<const Program> pro
         case kSnapshot: o.snapshots.push_back(ParseTimed(value, "--snapshot", true)); break;
         case kTrace: o.traceFile = value; break;
         case kAudio: o.audioFile = value; break;
+        case kVideo: o.videoFile = value; break;
         case kFreeMemory: o.freeMemory = ParseCount(value, kMaxFreeMemory, "--free-memory"); break;
         case kDiskFree: o.diskFree = ParseCount(value, std::numeric_limits<int64_t>::max(), "--disk-free"); break;
         case kTimeout: o.timeoutMs = ParseCount(value, kMaxMs, "--timeout"); break;
@@ -205,6 +223,7 @@ Options Parse(const std::vector<std::string>& args, std::span<const Program> pro
     for (const Timed& shot : o.snapshots) CheckWritable(shot.value, "--snapshot");
     if (!o.traceFile.empty()) CheckWritable(o.traceFile, "--trace");
     if (!o.audioFile.empty()) CheckWritable(o.audioFile, "--audio");
+    if (o.videoFile) CheckVideo(*o.videoFile);
     return o;
 }
 
@@ -229,6 +248,8 @@ std::string Usage(std::span<const Program> programs) {
            "  --free-memory BYTES    free DOS memory for the module player (0-655360, default 491520)\n"
            "  --disk-free BYTES      the model drive is full after that many bytes\n"
            "  --audio FILE           what the module player sends to the sound device, as WAV\n"
+           "  --video FILE           every displayed frame and the sound: .mkv (FFV1 and FLAC, lossless),\n"
+           "                         .mp4 (H.264 and AAC), .gif or .apng (no sound)\n"
            "  --clock real|virtual   the clock to run on (default virtual)\n"
            "  --timeout MS           stop a program still running after MS\n"
            "  -h, --help             this text\n"
@@ -293,14 +314,27 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
     }
     std::unique_ptr<WavFile> wav;
     std::unique_ptr<HeadlessAudio> audio;
+    // A video alone needs the device too, but not the samples kept.
+    NoSamplesKept noWav;
     if (!o.audioFile.empty()) {
         wav = std::make_unique<WavFile>(o.audioFile);
         if (!wav->ok()) {
             complain("cannot write " + o.audioFile);
             return kPcrunError;
         }
-        audio = std::make_unique<HeadlessAudio>(host, wav.get());
+    }
+    if (wav || o.videoFile) {
+        audio = std::make_unique<HeadlessAudio>(host, wav ? static_cast<SampleSink*>(wav.get()) : &noWav);
         host.SetAudio(audio.get());
+    }
+    std::unique_ptr<VideoCapture> video;
+    if (o.videoFile) {
+        std::FILE* progress = !capture.stderrText && isatty(STDERR_FILENO) ? stderr : nullptr;
+        video = std::make_unique<VideoCapture>(host, machine, audio.get(), progress);
+        if (!video->Open(*o.videoFile, *VideoFormatForPath(*o.videoFile))) {
+            complain("--video: " + video->error());
+            return kPcrunError;
+        }
     }
     machine.files.SetDirectory(o.dir);
     machine.files.SetDiskFree(o.diskFree);
@@ -334,7 +368,11 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
             complain("no snapshot " + shot.value + ": " + std::string(o.program->name) + " ended at " +
                      std::to_string(host.NowNs() / kMs) + " ms");
     }
-    if (audio && !wav->Finish(audio->rate() ? audio->rate() : kDefaultAudioRate)) {
+    if (video && !video->Finish()) {
+        complain("--video: " + video->error());
+        outputsWritten = false;
+    }
+    if (wav && !wav->Finish(audio->rate() ? audio->rate() : kDefaultAudioRate)) {
         complain("cannot write " + o.audioFile);
         outputsWritten = false;
     }
