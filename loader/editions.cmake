@@ -51,3 +51,11 @@ function(read_loader_editions table out_dir)
   set(LOADER_EDITIONS ${names} PARENT_SCOPE)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/edition_table.h.in ${out_dir}/edition_table.h @ONLY)
 endfunction()
+
+# The table read as above, and edition_table: the library whose include
+# directory holds edition_table.h. A macro, so that LOADER_* reach the caller.
+macro(add_loader_edition_table table out_dir)
+  read_loader_editions(${table} ${out_dir})
+  add_library(edition_table INTERFACE)
+  target_include_directories(edition_table INTERFACE ${out_dir})
+endmacro()
