@@ -17,10 +17,9 @@
 
 #include "headless_audio.h"
 #include "headless_host.h"
-#include "keyboard_handler.h"
-#include "keyboard_keys.h"
 #include "machine.h"
 #include "screen_render.h"
+#include "typed_keys.h"
 #include "vga_timing.h"
 #include "video_capture.h"
 #include "video_format.h"
@@ -95,32 +94,8 @@ Timed ParseTimed(const std::string& value, const std::string& option, bool exitA
     return {ms, value.substr(colon + 1)};
 }
 
-// "raw:1C0D": a key word of exactly four hex digits.
-std::optional<uint16_t> RawKeyWord(const std::string& key) {
-    if (!key.starts_with("raw:")) return std::nullopt;
-    std::string digits = key.substr(4);
-    bool hex = digits.size() == 4 &&
-               std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c); });
-    if (!hex) throw Refused("--key raw: needs a key word of 4 hex digits (as raw:1C0D), got '" + digits + "'");
-    uint16_t word = 0;
-    std::from_chars(digits.data(), digits.data() + 4, word, 16);
-    return word;
-}
-
-void CheckKey(const std::string& key) {
-    if (RawKeyWord(key)) return;
-    if (key.empty()) throw Refused("--key needs a key after MS:");
-    if (!ScanCodesForKeyName(key)) throw Refused("--key: unknown key '" + key + "' (the keys are listed in pcrun --help)");
-}
-
 void CheckTyped(const Timed& typed) {
-    for (unsigned char c : typed.value) {
-        if (!ScanCodesForChar(c)) {
-            char code[8];
-            std::snprintf(code, sizeof code, "%02Xh", c);
-            throw Refused(std::string("--type: cannot type the byte ") + code + " (printable ASCII only)");
-        }
-    }
+    CheckScriptText(typed.value);
     if (typed.ms + static_cast<int64_t>(typed.value.size()) > kMaxMs)
         throw Refused("--type: the text's last character falls after " + std::to_string(kMaxMs) + " ms");
 }
@@ -218,7 +193,7 @@ Options Parse(const std::vector<std::string>& args, std::span<const Program> pro
 
     std::error_code error;
     if (!std::filesystem::is_directory(o.dir, error)) throw Refused("--dir: no directory " + o.dir);
-    for (const Timed& key : o.keys) CheckKey(key.value);
+    for (const Timed& key : o.keys) CheckScriptKey(key.value);
     for (const Timed& text : o.typed) CheckTyped(text);
     for (const Timed& shot : o.snapshots) CheckWritable(shot.value, "--snapshot");
     if (!o.traceFile.empty()) CheckWritable(o.traceFile, "--trace");
@@ -260,10 +235,6 @@ std::string Usage(std::span<const Program> programs) {
            "an output it cannot write).\n";
 }
 
-void Type(const std::vector<uint8_t>& codes) {
-    for (uint8_t code : codes) M().ReceiveScanCode(code);
-}
-
 bool Snapshot(const std::string& path) {
     Machine& m = M();
     Frame frame;
@@ -287,6 +258,9 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
         o = Parse(args, programs);
     } catch (const Refused& refused) {
         complain(refused.what());
+        return kPcrunError;
+    } catch (const UntypableKey& untypable) {
+        complain(untypable.what());
         return kPcrunError;
     }
     if (o.help || o.version) {
@@ -340,17 +314,8 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
     machine.files.SetDiskFree(o.diskFree);
     if (o.freeMemory >= 0) machine.memory.SetFreeBytes(static_cast<uint32_t>(o.freeMemory));
 
-    for (const Timed& key : o.keys) {
-        if (std::optional<uint16_t> word = RawKeyWord(key.value))
-            host.At(key.ms * kMs, [word = *word] { KeyBufferPush(M().bda, word); });
-        else
-            host.At(key.ms * kMs, [codes = *ScanCodesForKeyName(key.value)] { Type(codes); });
-    }
-    for (const Timed& text : o.typed) {
-        for (size_t i = 0; i < text.value.size(); ++i)
-            host.At((text.ms + static_cast<int64_t>(i)) * kMs,
-                    [codes = *ScanCodesForChar(static_cast<unsigned char>(text.value[i]))] { Type(codes); });
-    }
+    for (const Timed& key : o.keys) ScheduleKey(host, key.ms, key.value);
+    for (const Timed& text : o.typed) ScheduleText(host, text.ms, text.value);
     bool outputsWritten = true;
     auto snapshot = [&](const std::string& path) {
         if (Snapshot(path)) return;

@@ -342,6 +342,14 @@ bool KeyBufferEmpty(const BiosDataArea& bda) {
     return bda.Word(bda::kKeyBufferHead) == bda.Word(bda::kKeyBufferTail);
 }
 
+int KeyBufferCount(const BiosDataArea& bda) {
+    int count = 0;
+    for (uint16_t at = bda.Word(bda::kKeyBufferHead); at != bda.Word(bda::kKeyBufferTail); at = NextSlot(at)) {
+        ++count;
+    }
+    return count;
+}
+
 void KeyBufferClear(BiosDataArea& bda) {
     bda.SetWord(bda::kKeyBufferHead, bda::kKeyBufferStart);
     bda.SetWord(bda::kKeyBufferTail, bda::kKeyBufferStart);

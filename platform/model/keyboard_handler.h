@@ -81,6 +81,7 @@ private:
 bool KeyBufferPush(BiosDataArea& bda, uint16_t word);  // false when full
 std::optional<uint16_t> KeyBufferPop(BiosDataArea& bda);  // the oldest word
 bool KeyBufferEmpty(const BiosDataArea& bda);
+int KeyBufferCount(const BiosDataArea& bda);   // words stored, 0 to 15
 void KeyBufferClear(BiosDataArea& bda);
 
 // The word INT 16h AH=00h returns for a stored word, or nullopt when it skips

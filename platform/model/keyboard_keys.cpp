@@ -86,9 +86,8 @@ bool IsCtrl(KeyPosition key) { return key == keys::kLeftCtrl || key == keys::kRi
 
 void Append(Codes& out, const Codes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
-// With Ctrl held the keyboard sends Pause as the Break code E0 46, E0 C6.
 Codes PressCodes(KeyPosition key, bool ctrlHeld) {
-    if (key == keys::kPause && ctrlHeld) return {kPrefixE0, 0x46, kPrefixE0, 0xC6};
+    if (key == keys::kPause && ctrlHeld) return CtrlPauseCodes();
     Codes codes = MakeCodes(key);
     Append(codes, BreakCodes(key));
     return codes;
@@ -165,6 +164,10 @@ std::vector<uint8_t> BreakCodes(KeyPosition key) {
     const uint8_t code = static_cast<uint8_t>(key.make | kBreakBit);
     if (key.grey) return {kPrefixE0, code};
     return {code};
+}
+
+std::vector<uint8_t> CtrlPauseCodes() {
+    return {kPrefixE0, 0x46, kPrefixE0, 0xC6};
 }
 
 std::optional<std::vector<uint8_t>> ScanCodesForChar(uint8_t ascii) {

@@ -161,6 +161,9 @@ std::vector<uint8_t> MakeCodes(KeyPosition key);
 // Pause sends nothing.
 std::vector<uint8_t> BreakCodes(KeyPosition key);
 
+// With Ctrl held, Pause is the Break key: E0 46 E0 C6, all at the press.
+std::vector<uint8_t> CtrlPauseCodes();
+
 // The codes that typing a named key sends, its modifier keys pressed before it
 // and released after it; nullopt for a name that is not known. Names: a single
 // printable character; Enter Esc Backspace Tab Space Up Down Left Right Home

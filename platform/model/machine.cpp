@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "trace_events.h"
 #include "vga_timing.h"
 #include "video_mode.h"
 
@@ -56,11 +57,9 @@ void Machine::Emit(const TraceEvent& event) {
 
 void Machine::OnDacDataWrite(uint8_t value) {
     if (!dacRun_.active) {
-        int64_t now = Now();
         dacRun_.active = true;
         dacRun_.first = vga.dacWriteIndex();
-        dacRun_.startNs = now;
-        dacRun_.inRetrace = (vga_timing::StatusAt(now) & vga_timing::kVerticalRetrace) != 0;
+        dacRun_.startNs = Now();
         dacRun_.interrupts = false;
         dacRun_.bytes.clear();
     }
@@ -73,14 +72,8 @@ void Machine::FlushDacRun() {
     if (!dacRun_.active) return;
     dacRun_.active = false;
     if (!trace.Enabled()) return;
-    trace.Emit(dacRun_.startNs, TraceEvent("dac")
-                                    .Str("via", "ports")
-                                    .Int("first", dacRun_.first)
-                                    .Int("count", static_cast<int64_t>((dacRun_.bytes.size() + 2) / 3))
-                                    .Hex("rgb", dacRun_.bytes.data(), dacRun_.bytes.size())
-                                    .Int("frame", vga_timing::FrameAt(dacRun_.startNs))
-                                    .Bool("retrace", dacRun_.inRetrace)
-                                    .Bool("irq", dacRun_.interrupts));
+    trace.Emit(dacRun_.startNs, DacEvent("ports", dacRun_.first, dacRun_.bytes.data(),
+                                         dacRun_.bytes.size(), dacRun_.startNs, dacRun_.interrupts));
 }
 
 uint8_t Machine::ReadInputStatus() {
