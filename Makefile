@@ -1,6 +1,7 @@
 # The two set-up commands on a fresh Debian 12 (they install what is missing;
 # `bash build.sh run|test` does the same where make itself is not there yet):
-#   make run    builds the four programs and starts bannera in a window (RUN=orderdesk, ...)
+#   make run    builds the four programs and starts bannera in a window (RUN=orderdesk, ...),
+#               from this directory: a request file lands here, not in the build tree
 #   make test   builds everything and runs every test
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -25,7 +26,7 @@ release:
 run:
 	@case " $(PROGRAMS) " in *" $(RUN) "*) ;; *) echo "make run: RUN must be one of: $(PROGRAMS) (not '$(RUN)')" >&2; exit 2;; esac
 	@$(MAKE) --no-print-directory release
-	cd $(BUILD)/release && ./$(RUN)
+	$(BUILD)/release/$(RUN)
 
 all:
 	@bash tools/install-deps.sh test

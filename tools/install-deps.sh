@@ -21,6 +21,7 @@ test=(
   googletest libgtest-dev
   xvfb xauth xfonts-base libgl1-mesa-dri xdotool imagemagick x11-utils
   tecnoballz-data ffmpeg
+  desktop-file-utils appstream lintian dpkg-dev
 )
 # The fuzzer is clang's libFuzzer, whose runtime is a package of its own.
 ci=(clang libclang-rt-14-dev)
