@@ -19,7 +19,7 @@ run=(
 # tests read pcrun's videos back with ffprobe and ffmpeg.
 test=(
   googletest libgtest-dev
-  xvfb xauth xfonts-base libgl1-mesa-dri xdotool imagemagick x11-utils
+  xvfb xauth xfonts-base libgl1-mesa-dri xdotool imagemagick x11-utils x11-xkb-utils xkb-data
   tecnoballz-data ffmpeg
   desktop-file-utils appstream lintian dpkg-dev
 )
