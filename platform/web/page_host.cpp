@@ -1,0 +1,94 @@
+#include "page_host.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "machine.h"
+#include "page_bridge.h"
+#include "web_keymap.h"
+
+namespace pc {
+
+namespace {
+
+constexpr int64_t kMs = 1'000'000;
+// How often a running program's directory is looked at for closed files.
+constexpr int64_t kFileLookNs = 100 * kMs;
+
+PageHost* current = nullptr;
+
+int64_t CurrentNow() { return current->NowNs(); }
+
+}  // namespace
+
+PageHost::PageHost(PageFiles& files) : startMs_(page::NowMs()), files_(files), audio_(&CurrentNow) {
+    current = this;
+}
+
+int64_t PageHost::NowNs() const {
+    const auto real = static_cast<int64_t>((page::NowMs() - startMs_) * 1e6);
+    return std::max(real, floorNs_);
+}
+
+void PageHost::QueueKey(PageKey key) { keys_.push_back(std::move(key)); }
+
+void PageHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready) {
+    bool programRan = true;
+    for (;;) {
+        if (ready && ready()) return;
+        if (DeliverKeys(ready)) return;
+        const int64_t now = NowNs();
+        if (now >= deadlineNs) return;
+        audio_.CatchUp();
+        if (now >= nextFileLookNs_) {
+            files_.Look();
+            nextFileLookNs_ = now + kFileLookNs;
+        }
+        screen_.ShowIfDue(M(), now);
+        const int64_t target = screen_.NextLookNs(now, deadlineNs, programRan);
+        SleepUntil(target, deadlineNs == kForever && target == kForever);
+        if (target == deadlineNs && NowNs() >= deadlineNs) floorNs_ = std::max(floorNs_, deadlineNs);
+        programRan = false;
+    }
+}
+
+bool PageHost::DeliverKeys(const std::function<bool()>& ready) {
+    Machine& m = M();
+    while (!keys_.empty()) {
+        PageKey key = std::move(keys_.front());
+        keys_.pop_front();
+        KeyEvent last = KeyEvent::None;
+        for (uint8_t code : key.codes) last = m.ReceiveScanCode(code);
+        if (last == KeyEvent::Stored && key.character) ApplyLayoutCharacter(m.bda, key.key, *key.character, key.altGraph);
+        if (ready && ready()) return true;
+    }
+    return false;
+}
+
+void PageHost::SleepUntil(int64_t targetNs, bool forKey) {
+    if (forKey) page::WaitingForKey(true);
+    // Whole milliseconds, rounded up: the browser's timers wake no earlier.
+    const double ms =
+        targetNs == kForever ? -1.0 : std::max(0.0, std::ceil(static_cast<double>(targetNs - NowNs()) / kMs));
+    page::Sleep(ms);
+    if (forKey) page::WaitingForKey(false);
+}
+
+bool PageHost::WriteStdout(std::string_view bytes) {
+    page::WriteStdout(bytes.data(), bytes.size());
+    return true;
+}
+
+void PageHost::HoldLastScreen(const Machine& machine) {
+    audio_.Close();
+    files_.Look();
+    screen_.ShowNow(machine, NowNs());
+    for (;;) {
+        keys_.clear();
+        const int64_t now = NowNs();
+        screen_.ShowIfDue(machine, now);
+        SleepUntil(screen_.NextLookNs(now, kForever, false), false);
+    }
+}
+
+}  // namespace pc
