@@ -33,6 +33,13 @@ int64_t PageHost::NowNs() const {
 void PageHost::QueueKey(PageKey key) { keys_.push_back(std::move(key)); }
 
 void PageHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready) {
+    // A wait without a deadline waits for a key; the page and its tests see that.
+    struct KeyWait {
+        bool shown = false;
+        ~KeyWait() {
+            if (shown) page::WaitingForKey(false);
+        }
+    } keyWait;
     bool programRan = true;
     for (;;) {
         if (ready && ready()) return;
@@ -45,8 +52,12 @@ void PageHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready)
             nextFileLookNs_ = now + kFileLookNs;
         }
         screen_.ShowIfDue(M(), now);
+        if (deadlineNs == kForever && !keyWait.shown) {
+            page::WaitingForKey(true);
+            keyWait.shown = true;
+        }
         const int64_t target = screen_.NextLookNs(now, deadlineNs, programRan);
-        SleepUntil(target, deadlineNs == kForever && target == kForever);
+        SleepUntil(target);
         if (target == deadlineNs && NowNs() >= deadlineNs) floorNs_ = std::max(floorNs_, deadlineNs);
         programRan = false;
     }
@@ -65,13 +76,11 @@ bool PageHost::DeliverKeys(const std::function<bool()>& ready) {
     return false;
 }
 
-void PageHost::SleepUntil(int64_t targetNs, bool forKey) {
-    if (forKey) page::WaitingForKey(true);
+void PageHost::SleepUntil(int64_t targetNs) {
     // Whole milliseconds, rounded up: the browser's timers wake no earlier.
     const double ms =
         targetNs == kForever ? -1.0 : std::max(0.0, std::ceil(static_cast<double>(targetNs - NowNs()) / kMs));
     page::Sleep(ms);
-    if (forKey) page::WaitingForKey(false);
 }
 
 bool PageHost::WriteStdout(std::string_view bytes) {
@@ -87,7 +96,7 @@ void PageHost::HoldLastScreen(const Machine& machine) {
         keys_.clear();
         const int64_t now = NowNs();
         screen_.ShowIfDue(machine, now);
-        SleepUntil(screen_.NextLookNs(now, kForever, false), false);
+        SleepUntil(screen_.NextLookNs(now, kForever, false));
     }
 }
 

@@ -48,7 +48,7 @@ public:
 
 private:
     bool DeliverKeys(const std::function<bool()>& ready);
-    void SleepUntil(int64_t targetNs, bool forKey);
+    void SleepUntil(int64_t targetNs);
 
     double startMs_;
     int64_t floorNs_ = 0;   // the latest deadline a wait reached
