@@ -5,7 +5,6 @@
 
 #include "machine.h"
 #include "page_bridge.h"
-#include "web_keymap.h"
 
 namespace pc {
 
@@ -25,10 +24,9 @@ PageHost::PageHost(PageFiles& files) : startMs_(page::NowMs()), files_(files), a
     current = this;
 }
 
-int64_t PageHost::NowNs() const {
-    const auto real = static_cast<int64_t>((page::NowMs() - startMs_) * 1e6);
-    return std::max(real, floorNs_);
-}
+int64_t PageHost::RealNs() const { return static_cast<int64_t>((page::NowMs() - startMs_) * 1e6); }
+
+int64_t PageHost::NowNs() const { return RealNs() - lateNs_; }
 
 void PageHost::QueueKey(PageKey key) { keys_.push_back(std::move(key)); }
 
@@ -58,19 +56,23 @@ void PageHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready)
         }
         const int64_t target = screen_.NextLookNs(now, deadlineNs, programRan);
         SleepUntil(target);
-        if (target == deadlineNs && NowNs() >= deadlineNs) floorNs_ = std::max(floorNs_, deadlineNs);
+        // The browser's timers wake a millisecond or more late, and a VGA
+        // retrace lasts 64 us: a timer's wake counts as on time, and the
+        // program's clock falls behind the page's by the lateness, until a
+        // key brings it back.
+        if (target != kForever && NowNs() > target) lateNs_ += NowNs() - target;
         programRan = false;
     }
 }
 
 bool PageHost::DeliverKeys(const std::function<bool()>& ready) {
     Machine& m = M();
+    if (!keys_.empty()) lateNs_ = 0;
     while (!keys_.empty()) {
         PageKey key = std::move(keys_.front());
         keys_.pop_front();
-        KeyEvent last = KeyEvent::None;
-        for (uint8_t code : key.codes) last = m.ReceiveScanCode(code);
-        if (last == KeyEvent::Stored && key.character) ApplyLayoutCharacter(m.bda, key.key, *key.character, key.altGraph);
+        if (key.layoutKey) m.keyboard.ReceiveLayoutKey(key.make, key.character);
+        for (uint8_t code : key.codes) m.ReceiveScanCode(code);
         if (ready && ready()) return true;
     }
     return false;

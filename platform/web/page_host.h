@@ -2,7 +2,7 @@
 // the program runs on it, and each of its waits gives the browser its turn:
 // the program's stack is saved (Asyncify) while the page takes key events,
 // plays sound and shows frames, and a waiting program costs no CPU. The clock
-// is the page's real one.
+// is the page's real one, held back by how late the browser's timers wake.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "host.h"
-#include "keyboard_keys.h"
 #include "page_audio.h"
 #include "page_files.h"
 #include "page_screen.h"
@@ -20,12 +19,14 @@ namespace pc {
 
 class Machine;
 
-// One key event from the page, as the keyboard sends it.
+// One key event from the page: the codes the keyboard sends, or a character
+// key typed under the visitor's layout (its make code and the layout's
+// character, none for a dead key), as the window sends them.
 struct PageKey {
     std::vector<uint8_t> codes;
-    KeyPosition key{};
-    std::optional<uint8_t> character;   // the layout's, for a press or repeat
-    bool altGraph = false;
+    bool layoutKey = false;
+    uint8_t make = 0;
+    std::optional<uint8_t> character;
 };
 
 class PageHost : public Host {
@@ -50,8 +51,10 @@ private:
     bool DeliverKeys(const std::function<bool()>& ready);
     void SleepUntil(int64_t targetNs);
 
+    int64_t RealNs() const;
+
     double startMs_;
-    int64_t floorNs_ = 0;   // the latest deadline a wait reached
+    int64_t lateNs_ = 0;   // how far the program's clock is behind the page's
     int64_t nextFileLookNs_ = 0;
     std::deque<PageKey> keys_;
     PageScreen screen_;

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "cp437.h"
+#include "keyboard_keys.h"
 #include "machine.h"
 #include "page_bridge.h"
 #include "page_host.h"
@@ -54,11 +56,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_key(const char* code, const char* key, 
                                 : (flags & kKeyRepeat) ? WebKeyAction::Repeat
                                                        : WebKeyAction::Press;
     PageKey event;
-    event.codes = ScanCodesForWebKey(code, action, flags & kKeyCtrl);
-    if (event.codes.empty()) return;
-    event.key = *position;
-    event.altGraph = flags & kKeyAltGraph;
-    // A Ctrl or Alt combination is the BIOS's to make; AltGr's characters are the layout's.
-    if (down && (event.altGraph || !(flags & (kKeyCtrl | kKeyAlt)))) event.character = LayoutCharacter(key);
+    // A character key's character is the layout's (AltGr applied, a dead key
+    // none); the scan code stays the physical key's. With Ctrl or Alt held
+    // the key is the US layout's, as the BIOS's own table gives it.
+    const bool altGraph = flags & kKeyAltGraph;
+    if (down && CarriesCharacters(*position) && (altGraph || !(flags & (kKeyCtrl | kKeyAlt)))) {
+        event.layoutKey = true;
+        event.make = position->make;
+        event.character = Cp437ForTypedUtf8(key);
+    } else {
+        event.codes = ScanCodesForWebKey(code, action, flags & kKeyCtrl);
+        if (event.codes.empty()) return;
+    }
     pageHost->QueueKey(std::move(event));
 }

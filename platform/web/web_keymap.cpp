@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "cp437.h"
-
 namespace pc {
 
 namespace {
@@ -120,27 +118,6 @@ constexpr std::pair<std::string_view, KeyPosition> kCodeKeys[] = {
     {"NumpadDecimal", keys::kKpPeriod},
 };
 
-// The offset of the newest word in the type-ahead buffer (the one before the tail).
-uint16_t NewestWordOffset(const BiosDataArea& bda) {
-    const uint16_t tail = bda.Word(bda::kKeyBufferTail);
-    return static_cast<uint16_t>(tail == bda::kKeyBufferStart ? bda::kKeyBufferEnd - 2 : tail - 2);
-}
-
-// One UTF-8 character, or nullopt for anything else.
-std::optional<char32_t> SingleCharacter(std::string_view utf8) {
-    if (utf8.empty()) return std::nullopt;
-    const auto lead = static_cast<unsigned char>(utf8[0]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || utf8.size() != length) return std::nullopt;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(utf8[i]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        code = (code << 6) | (next & 0x3F);
-    }
-    return code;
-}
-
 }  // namespace
 
 std::optional<KeyPosition> KeyPositionForCode(std::string_view code) {
@@ -158,27 +135,6 @@ std::vector<uint8_t> ScanCodesForWebKey(std::string_view code, WebKeyAction acti
         return MakeCodes(*key);
     }
     return action == WebKeyAction::Release ? BreakCodes(*key) : MakeCodes(*key);
-}
-
-std::optional<uint8_t> LayoutCharacter(std::string_view key) {
-    std::optional<char32_t> character = SingleCharacter(key);
-    if (!character) return std::nullopt;
-    for (int byte = 0x20; byte < 0x100; ++byte)
-        if (kCp437ToUnicode[static_cast<size_t>(byte)] == *character) return static_cast<uint8_t>(byte);
-    return std::nullopt;
-}
-
-void ApplyLayoutCharacter(BiosDataArea& bda, KeyPosition key, uint8_t character, bool altGraph) {
-    if (key.grey) return;
-    const uint16_t at = NewestWordOffset(bda);
-    const uint16_t word = bda.Word(at);
-    const uint8_t scan = static_cast<uint8_t>(word >> 8);
-    const uint8_t ascii = static_cast<uint8_t>(word);
-    if (altGraph && ascii == 0) {
-        bda.SetWord(at, static_cast<uint16_t>(key.make << 8 | character));
-    } else if (scan == key.make && ascii >= 0x20 && ascii < 0x7F) {
-        bda.SetWord(at, static_cast<uint16_t>(scan << 8 | character));
-    }
 }
 
 }  // namespace pc
