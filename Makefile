@@ -2,8 +2,8 @@
 # `bash build.sh run|test` does the same where make itself is not there yet):
 #   make run    builds the four programs and starts bannera in a window (RUN=orderdesk, ...),
 #               from this directory: a request file lands here, not in the build tree
-#   make test   builds everything and runs every test
-#   make web    builds the web page into $(WEB_BUILD)/page; make web-test tests it in Chromium
+#   make test   builds everything and runs every test (the web page's too, in Chromium)
+#   make web    builds the web page into $(WEB_BUILD)/page; make web-test tests only it
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -37,6 +37,7 @@ all:
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory web-test
 
 bench: all
 	bash bench/run.sh $(BUILD)
@@ -47,6 +48,7 @@ web:
 
 # The page in headless Chromium against pcrun's snapshots and files.
 web-test: web
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(call configure,)
 	cmake --build $(BUILD) -j $(JOBS) --target pcrun
 	bash tests/web/run.sh $(BUILD) $(WEB_BUILD)
 
