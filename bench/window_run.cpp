@@ -94,6 +94,10 @@ void SendKeys(Window window, const std::string& keys) {
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "window_run: xdotool failed for %s\n", keys.c_str());
 }
 
+// Windows come and go while they are looked at (an OpenGL renderer replaces
+// the first one): a request about one that went is no error here.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 int Usage() {
     std::fprintf(stderr, "usage: window_run --name TITLE [--at MS:mark|key:KEYS|stop]... -- PROGRAM [ARG]...\n");
     return 2;
@@ -128,6 +132,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_run: cannot open the display\n");
         return 1;
     }
+    XSetErrorHandler(IgnoreXError);
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {

@@ -44,23 +44,39 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
     return {left, top, right - left, bottom - top};
 }
 
+namespace {
+
+bool SameRun(const uint32_t* a, const uint32_t* b, int count) {
+    return count <= 0 || std::memcmp(a, b, static_cast<size_t>(count) * sizeof(uint32_t)) == 0;
+}
+
+}  // namespace
+
+// The top and bottom rows that differ are found from each end; between them
+// only the parts of a row outside the columns found so far are looked at,
+// so that a fade (every row differs) reads each row about once.
 PixelRect ChangedArea(const uint32_t* before, const uint32_t* after, int width, int height) {
-    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
-    int top = -1, bottom = -1, left = width, right = -1;
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* a = before + static_cast<size_t>(y) * width;
-        const uint32_t* b = after + static_cast<size_t>(y) * width;
-        if (std::memcmp(a, b, rowBytes) == 0) continue;
-        if (top < 0) top = y;
-        bottom = y;
-        int first = 0;
-        while (a[first] == b[first]) ++first;
-        int last = width - 1;
-        while (a[last] == b[last]) --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
+    auto row = [&](const uint32_t* picture, int y) { return picture + static_cast<size_t>(y) * width; };
+    int top = 0;
+    while (top < height && SameRun(row(before, top), row(after, top), width)) ++top;
+    if (top == height) return {};
+    int bottom = height - 1;
+    while (SameRun(row(before, bottom), row(after, bottom), width)) --bottom;
+    int left = width, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const uint32_t* a = row(before, y);
+        const uint32_t* b = row(after, y);
+        if (!SameRun(a, b, left)) {
+            int first = 0;
+            while (a[first] == b[first]) ++first;
+            left = first;
+        }
+        if (!SameRun(a + right + 1, b + right + 1, width - right - 1)) {
+            int last = width - 1;
+            while (a[last] == b[last]) --last;
+            right = last;
+        }
     }
-    if (top < 0) return {};
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
@@ -130,22 +146,27 @@ PixelRect SharpScaler::OutputOf(const PixelRect& changed) const {
 
 bool SharpScaler::SameRows(const uint32_t* source, int a, int b) const {
     const size_t width = static_cast<size_t>(sourceWidth_);
-    return a == b || std::memcmp(source + static_cast<size_t>(a) * width, source + static_cast<size_t>(b) * width,
-                                 width * sizeof(uint32_t)) == 0;
+    return std::memcmp(source + static_cast<size_t>(a) * width, source + static_cast<size_t>(b) * width,
+                       width * sizeof(uint32_t)) == 0;
 }
 
-// Source row `row` scaled across the columns of `area`. A row equal to the
-// one above it (most scan lines of a text screen) is copied from that one's.
-const uint32_t* SharpScaler::Across(const uint32_t* source, int row, const PixelRect& area) const {
-    const int slot = row & 1;
-    uint32_t* out = across_[slot].data();
-    if (acrossRow_[slot] == row) return out;
-    acrossRow_[slot] = row;
-    const size_t bytes = static_cast<size_t>(area.width) * sizeof(uint32_t);
-    if (row > 0 && acrossRow_[1 - slot] == row - 1 && SameRows(source, row - 1, row)) {
-        std::memcpy(out, across_[1 - slot].data(), bytes);
-        return out;
+// Source row `row` scaled across the columns of `area`. Each of the two
+// buffers stands for a run of equal source rows (most scan lines of a text
+// screen equal the one above): a row equal to the newest buffer's last one
+// joins its run without being scaled again. Rows are asked for going down,
+// and `keep` (the other row of an output row) is never written over.
+const uint32_t* SharpScaler::Across(const uint32_t* source, int row, const PixelRect& area,
+                                    const uint32_t* keep) const {
+    for (int b = 0; b < 2; ++b)
+        if (row >= held_[b].first && row <= held_[b].last) return across_[b].data();
+    const int newest = newest_;
+    if (row == held_[newest].last + 1 && SameRows(source, row - 1, row)) {
+        held_[newest].last = row;
+        return across_[newest].data();
     }
+    newest_ = keep == across_[1 - newest].data() ? newest : 1 - newest;
+    held_[newest_] = {row, row};
+    uint32_t* out = across_[newest_].data();
     const uint32_t* from = source + static_cast<size_t>(row) * sourceWidth_;
     const Tap* tap = &columns_[static_cast<size_t>(area.x)];
     if (!columnsBlend_) {
@@ -157,22 +178,22 @@ const uint32_t* SharpScaler::Across(const uint32_t* source, int row, const Pixel
         right_[static_cast<size_t>(i)] = from[tap[i].second];
     }
     BlendBytes(Bytes(left_.data()), Bytes(right_.data()), &columnWeights_[static_cast<size_t>(area.x) * 4], Bytes(out),
-               bytes);
+               static_cast<size_t>(area.width) * 4);
     return out;
 }
 
 void SharpScaler::Scale(const uint32_t* source, const PixelRect& area, uint32_t* dest, int destPitch) const {
     if (area.Empty()) return;
-    acrossRow_[0] = acrossRow_[1] = -1;
+    held_[0] = held_[1] = {-2, -2};
     for (int y = area.y; y < area.y + area.height; ++y) {
         const Tap& tap = rows_[static_cast<size_t>(y)];
         uint32_t* out = dest + static_cast<size_t>(y) * destPitch + area.x;
-        const uint32_t* upper = Across(source, tap.first, area);
-        if (tap.weight == 0 || SameRows(source, tap.first, tap.second)) {
+        const uint32_t* upper = Across(source, tap.first, area, nullptr);
+        const uint32_t* lower = tap.weight == 0 ? upper : Across(source, tap.second, area, upper);
+        if (lower == upper) {
             std::memcpy(out, upper, static_cast<size_t>(area.width) * sizeof(uint32_t));
             continue;
         }
-        const uint32_t* lower = Across(source, tap.second, area);
         BlendBytes(Bytes(upper), Bytes(lower), tap.weight, Bytes(out), static_cast<size_t>(area.width) * 4);
     }
 }

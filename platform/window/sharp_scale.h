@@ -49,17 +49,20 @@ private:
     static std::vector<Tap> AxisTaps(int sourceSize, int factor, int outputSize);
     static std::pair<int, int> OutputSpan(const std::vector<Tap>& taps, int first, int end);
     bool SameRows(const uint32_t* source, int a, int b) const;
-    const uint32_t* Across(const uint32_t* source, int row, const PixelRect& area) const;
+    const uint32_t* Across(const uint32_t* source, int row, const PixelRect& area, const uint32_t* keep) const;
 
     int sourceWidth_ = 0;
     std::vector<Tap> rows_;
     std::vector<Tap> columns_;
     bool columnsBlend_ = false;           // whether any output column is a blend
     std::vector<uint8_t> columnWeights_;  // each column's weight, once for each byte of its pixel
-    // The last two source rows scaled across, one of even number and one of
-    // odd, reused by the output rows that share them.
+    // Source rows scaled across, each buffer for a run of equal rows.
+    struct Rows {
+        int first = -2, last = -2;
+    };
     mutable std::vector<uint32_t> across_[2];
-    mutable int acrossRow_[2] = {-1, -1};
+    mutable Rows held_[2];
+    mutable int newest_ = 0;
     mutable std::vector<uint32_t> left_, right_;   // a row's two samples for each output column
 };
 

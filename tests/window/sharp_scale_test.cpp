@@ -64,6 +64,7 @@ const std::vector<Size> kSizes = {
     {720, 400, 1001, 700},   // an odd window
     {320, 200, 320, 240},    // no enlargement across at all
     {40, 25, 123, 77},
+    {720, 400, 320, 240},    // text mode in the smallest window: fewer rows than the screen
 };
 
 TEST(SharpScaler, EachOutputPixelIsTheLinearSampleOfTheWholeFactorEnlargement) {
