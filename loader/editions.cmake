@@ -2,6 +2,8 @@
 # LOADER_<name>_MODULE (empty without music), and writes the table as a C++
 # header, edition_table.h in OUT_DIR (from edition_table.h.in), for the code
 # that needs the same facts.
+set(LOADER_EDITIONS_TXT ${CMAKE_CURRENT_LIST_DIR}/editions.txt)
+
 function(read_loader_editions table out_dir)
   file(STRINGS ${table} lines REGEX "^[a-z]")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
@@ -51,3 +53,20 @@ function(read_loader_editions table out_dir)
   set(LOADER_EDITIONS ${names} PARENT_SCOPE)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/edition_table.h.in ${out_dir}/edition_table.h @ONLY)
 endfunction()
+
+# The table read as above, and edition_table: the library whose include
+# directory holds edition_table.h. A macro, so that LOADER_* reach the caller.
+macro(add_loader_edition_table table out_dir)
+  read_loader_editions(${table} ${out_dir})
+  add_library(edition_table INTERFACE)
+  target_include_directories(edition_table INTERFACE ${out_dir})
+endmacro()
+
+# For a tool that may be built on its own: the edition table of the tree it
+# sits in, made here when the whole build has not made it already.
+macro(use_loader_edition_table target)
+  if(NOT TARGET edition_table)
+    add_loader_edition_table(${LOADER_EDITIONS_TXT} ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  endif()
+  target_link_libraries(${target} PRIVATE edition_table)
+endmacro()

@@ -24,7 +24,7 @@ void PicturePhase(const LoaderEdition& edition) {
     ApplyPaletteTable(edition.paletteTable);
     ReadDac256(picturePalette);
     BlackOutDac();
-    uint8_t* frame = pc::VideoMemory(0xA000);
+    uint8_t* frame = pc::VideoMemory(pc::kGraphicsSegment);
     for (pictureRow = 1; pictureRow <= kPictureRows; ++pictureRow) {
         for (pictureColumn = 1; pictureColumn <= kPictureColumns; ++pictureColumn) {
             uint8_t v = edition.picture[(pictureRow - 1) * kPictureColumns + (pictureColumn - 1)];
@@ -45,7 +45,7 @@ void TextScreenPhase(const LoaderEdition& edition) {
     ReadDac64(textPalette);
     BlackOutDac();
     // The screen follows its 6-byte dimension record, which is not read.
-    std::memcpy(pc::VideoMemory(0xB800), edition.textScreen.data() + 6, 4000);
+    std::memcpy(pc::VideoMemory(pc::kTextSegment), edition.textScreen.data() + 6, 4000);
     FadeDac64(textPalette, false);
     pc::ConsoleDelay(1500);
     FadeDac64(textPalette, true);

@@ -46,19 +46,19 @@ void FadeDac64(TextPalette palette, bool fadeOut) { FadeDacEntries<64>(palette, 
 void FadeDac256(DacPalette palette, bool fadeOut) { FadeDacEntries<256>(palette, fadeOut); }
 
 void BlackOutDac() {
-    while ((pc::PortIn(0x3DA) & 0x08) == 0) {
+    while ((pc::PortIn(pc::kPortInputStatus1) & pc::kStatusVerticalRetrace) == 0) {
     }
-    while ((pc::PortIn(0x3DA) & 0x08) != 0) {
+    while ((pc::PortIn(pc::kPortInputStatus1) & pc::kStatusVerticalRetrace) != 0) {
     }
-    pc::PortOut(0x3C8, 0);
-    for (int i = 0; i < 768; ++i) pc::PortOut(0x3C9, 0);
+    pc::PortOut(pc::kPortDacWriteIndex, 0);
+    for (int i = 0; i < 768; ++i) pc::PortOut(pc::kPortDacData, 0);
 }
 
 void SetDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-    pc::PortOut(0x3C8, index);
-    pc::PortOut(0x3C9, red);
-    pc::PortOut(0x3C9, green);
-    pc::PortOut(0x3C9, blue);
+    pc::PortOut(pc::kPortDacWriteIndex, index);
+    pc::PortOut(pc::kPortDacData, red);
+    pc::PortOut(pc::kPortDacData, green);
+    pc::PortOut(pc::kPortDacData, blue);
 }
 
 void WaitKey() { pc::BiosReadKey(); }

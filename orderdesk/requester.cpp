@@ -14,8 +14,6 @@ namespace orderdesk {
 
 namespace {
 
-constexpr uint16_t kTextVideoSegment = 0xB800;
-
 constexpr int kColourBlack = 0;
 constexpr int kColourLightGrey = 7;
 constexpr int kColourWhite = 15;
@@ -90,7 +88,7 @@ void Quit() {
 }  // namespace
 
 void ShowScreen(const TextScreen& screen) {
-    std::memcpy(pc::VideoMemory(kTextVideoSegment), screen.data(), screen.size());
+    std::memcpy(pc::VideoMemory(pc::kTextSegment), screen.data(), screen.size());
 }
 
 void FillRequestForm(RequestForm& form) {

@@ -9,13 +9,7 @@ DacWriter ActiveDacWriter = nullptr;
 
 namespace {
 
-constexpr uint16_t kDacReadIndexPort = 0x3C7;
-constexpr uint16_t kDacWriteIndexPort = 0x3C8;
-constexpr uint16_t kDacDataPort = 0x3C9;
-constexpr uint16_t kInputStatus1Port = 0x3DA;
-constexpr uint8_t kVerticalRetraceBit = 0x08;
-
-bool InVerticalRetrace() { return (pc::PortIn(kInputStatus1Port) & kVerticalRetraceBit) != 0; }
+bool InVerticalRetrace() { return (pc::PortIn(pc::kPortInputStatus1) & pc::kStatusVerticalRetrace) != 0; }
 
 // Lets a retrace in progress end, then waits for the next one to begin, so
 // that each write starts at a retrace edge and no two share a frame.
@@ -32,23 +26,23 @@ bool IsAt286OrLater() { return pc::IsAt286OrLater(); }
 
 void ReadDacPorts(DacPalette& palette) {
     // The DAC steps to the next entry by itself after each blue.
-    pc::PortOut(kDacReadIndexPort, 0);
-    for (uint8_t& component : palette) component = pc::PortIn(kDacDataPort);
+    pc::PortOut(pc::kPortDacReadIndex, 0);
+    for (uint8_t& component : palette) component = pc::PortIn(pc::kPortDacData);
 }
 
 void WriteDacLoop(const DacPalette& palette) {
     WaitForRetraceStart();
     pc::DisableInterrupts();
-    pc::PortOut(kDacWriteIndexPort, 0);
-    for (uint8_t component : palette) pc::PortOut(kDacDataPort, component);
+    pc::PortOut(pc::kPortDacWriteIndex, 0);
+    for (uint8_t component : palette) pc::PortOut(pc::kPortDacData, component);
     pc::EnableInterrupts();
 }
 
 void WriteDacBlock(const DacPalette& palette) {
     WaitForRetraceStart();
     pc::DisableInterrupts();
-    pc::PortOut(kDacWriteIndexPort, 0);
-    pc::PortOutBlock(kDacDataPort, palette.data(), palette.size());
+    pc::PortOut(pc::kPortDacWriteIndex, 0);
+    pc::PortOutBlock(pc::kPortDacData, palette.data(), palette.size());
     pc::EnableInterrupts();
 }
 

@@ -1,5 +1,17 @@
-// The shipped program: the request form in a window.
+// The shipped program: the request form in a window. It writes its request
+// files into the directory it is started in, or the one --dir names, and says
+// where each went.
+#include <cstdio>
+
 #include "release_programs.h"
 #include "window_main.h"
 
-int main() { return pc::RunInWindow(runners::kOrderdeskProgram); }
+int main(int argc, char** argv) {
+    const pc::Program& program = runners::kOrderdeskProgram;
+    pc::WindowCommand command = pc::ParseWindowCommand(program.name, {argv + 1, argv + argc}, {}, false);
+    if (command.exitCode) {
+        std::fputs(command.text.c_str(), *command.exitCode == 0 ? stdout : stderr);
+        return *command.exitCode;
+    }
+    return pc::RunInWindow(program, command.options);
+}

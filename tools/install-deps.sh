@@ -12,13 +12,15 @@ what=${1:-test}
 run=(
   make cmake g++ pkg-config
   libsdl2-dev libopenmpt-dev libpng-dev libfreetype-dev fonts-pc
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 # The window's end-to-end tests run the programs under Xvfb and compare
-# screenshots; the music tests read real four-channel modules.
+# screenshots; the music tests read real four-channel modules; the video
+# tests read pcrun's videos back with ffprobe and ffmpeg.
 test=(
   googletest libgtest-dev
   xvfb xauth xfonts-base libgl1-mesa-dri xdotool imagemagick x11-utils
-  tecnoballz-data
+  tecnoballz-data ffmpeg
 )
 # The fuzzer is clang's libFuzzer, whose runtime is a package of its own.
 ci=(clang libclang-rt-14-dev)

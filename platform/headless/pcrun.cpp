@@ -17,11 +17,13 @@
 
 #include "headless_audio.h"
 #include "headless_host.h"
-#include "keyboard_handler.h"
-#include "keyboard_keys.h"
 #include "machine.h"
 #include "screen_render.h"
+#include "typed_keys.h"
 #include "vga_timing.h"
+#include "video_capture.h"
+#include "video_format.h"
+#include "wav_file.h"
 
 #ifndef RELEASE_VERSION
 #define RELEASE_VERSION "unknown"
@@ -39,6 +41,11 @@ constexpr int64_t kMaxMs = 1'000'000'000'000;
 constexpr int64_t kMaxFreeMemory = 640 * 1024;
 // The rate written into an audio capture that the program never opened.
 constexpr int kDefaultAudioRate = 10000;
+
+class NoSamplesKept final : public SampleSink {
+public:
+    void Take(const uint8_t*, size_t) override {}
+};
 
 // A refused command line: the message is pcrun's one line on stderr.
 struct Refused : std::runtime_error {
@@ -58,6 +65,7 @@ struct Options {
     std::vector<Timed> snapshots;
     std::string traceFile;
     std::string audioFile;
+    std::optional<std::string> videoFile;
     int64_t freeMemory = -1;
     int64_t diskFree = -1;
     bool realClock = false;
@@ -86,32 +94,8 @@ Timed ParseTimed(const std::string& value, const std::string& option, bool exitA
     return {ms, value.substr(colon + 1)};
 }
 
-// "raw:1C0D": a key word of exactly four hex digits.
-std::optional<uint16_t> RawKeyWord(const std::string& key) {
-    if (!key.starts_with("raw:")) return std::nullopt;
-    std::string digits = key.substr(4);
-    bool hex = digits.size() == 4 &&
-               std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c); });
-    if (!hex) throw Refused("--key raw: needs a key word of 4 hex digits (as raw:1C0D), got '" + digits + "'");
-    uint16_t word = 0;
-    std::from_chars(digits.data(), digits.data() + 4, word, 16);
-    return word;
-}
-
-void CheckKey(const std::string& key) {
-    if (RawKeyWord(key)) return;
-    if (key.empty()) throw Refused("--key needs a key after MS:");
-    if (!ScanCodesForKeyName(key)) throw Refused("--key: unknown key '" + key + "' (the keys are listed in pcrun --help)");
-}
-
 void CheckTyped(const Timed& typed) {
-    for (unsigned char c : typed.value) {
-        if (!ScanCodesForChar(c)) {
-            char code[8];
-            std::snprintf(code, sizeof code, "%02Xh", c);
-            throw Refused(std::string("--type: cannot type the byte ") + code + " (printable ASCII only)");
-        }
-    }
+    CheckScriptText(typed.value);
     if (typed.ms + static_cast<int64_t>(typed.value.size()) > kMaxMs)
         throw Refused("--type: the text's last character falls after " + std::to_string(kMaxMs) + " ms");
 }
@@ -133,6 +117,14 @@ void CheckWritable(const std::string& path, const std::string& option) {
     if (access(parent.c_str(), W_OK) != 0) throw Refused(option + ": cannot create files in " + parent.string());
 }
 
+void CheckVideo(const std::string& path) {
+    CheckWritable(path, "--video");
+    std::optional<VideoFormat> format = VideoFormatForPath(path);
+    if (!format) throw Refused("--video: " + path + " is none of the formats (by extension: " + VideoExtensions() + ")");
+    std::string missing = VideoFormatUnavailable(*format);
+    if (!missing.empty()) throw Refused("--video: " + missing);
+}
+
 const Program* FindProgram(const std::string& name, std::span<const Program> programs) {
     for (const Program& p : programs)
         if (p.name == name) return &p;
@@ -141,7 +133,7 @@ const Program* FindProgram(const std::string& name, std::span<const Program> pro
     throw Refused("no program called '" + name + "' (the programs: " + names + ")");
 }
 
-enum OptionId { kDir = 256, kKey, kType, kTrace, kSnapshot, kFreeMemory, kDiskFree, kAudio, kClock, kTimeout, kVersion };
+enum OptionId { kDir = 256, kKey, kType, kTrace, kSnapshot, kFreeMemory, kDiskFree, kAudio, kClock, kTimeout, kVersion, kVideo };
 
 Options Parse(const std::vector<std::string>& args, std::span<const Program> programs) {
     static const option kLongOptions[] = {
@@ -153,6 +145,7 @@ Options Parse(const std::vector<std::string>& args, std::span<const Program> pro
         {"free-memory", required_argument, nullptr, kFreeMemory},
         {"disk-free", required_argument, nullptr, kDiskFree},
         {"audio", required_argument, nullptr, kAudio},
+        {"video", required_argument, nullptr, kVideo},
         {"clock", required_argument, nullptr, kClock},
         {"timeout", required_argument, nullptr, kTimeout},
         {"help", no_argument, nullptr, 'h'},
@@ -179,6 +172,7 @@ Options Parse(const std::vector<std::string>& args, std::span<const Program> pro
         case kSnapshot: o.snapshots.push_back(ParseTimed(value, "--snapshot", true)); break;
         case kTrace: o.traceFile = value; break;
         case kAudio: o.audioFile = value; break;
+        case kVideo: o.videoFile = value; break;
         case kFreeMemory: o.freeMemory = ParseCount(value, kMaxFreeMemory, "--free-memory"); break;
         case kDiskFree: o.diskFree = ParseCount(value, std::numeric_limits<int64_t>::max(), "--disk-free"); break;
         case kTimeout: o.timeoutMs = ParseCount(value, kMaxMs, "--timeout"); break;
@@ -199,11 +193,12 @@ Options Parse(const std::vector<std::string>& args, std::span<const Program> pro
 
     std::error_code error;
     if (!std::filesystem::is_directory(o.dir, error)) throw Refused("--dir: no directory " + o.dir);
-    for (const Timed& key : o.keys) CheckKey(key.value);
+    for (const Timed& key : o.keys) CheckScriptKey(key.value);
     for (const Timed& text : o.typed) CheckTyped(text);
     for (const Timed& shot : o.snapshots) CheckWritable(shot.value, "--snapshot");
     if (!o.traceFile.empty()) CheckWritable(o.traceFile, "--trace");
     if (!o.audioFile.empty()) CheckWritable(o.audioFile, "--audio");
+    if (o.videoFile) CheckVideo(*o.videoFile);
     return o;
 }
 
@@ -228,6 +223,8 @@ std::string Usage(std::span<const Program> programs) {
            "  --free-memory BYTES    free DOS memory for the module player (0-655360, default 491520)\n"
            "  --disk-free BYTES      the model drive is full after that many bytes\n"
            "  --audio FILE           what the module player sends to the sound device, as WAV\n"
+           "  --video FILE           every displayed frame and the sound: .mkv (FFV1 and FLAC, lossless),\n"
+           "                         .mp4 (H.264 and AAC), .gif or .apng (no sound)\n"
            "  --clock real|virtual   the clock to run on (default virtual)\n"
            "  --timeout MS           stop a program still running after MS\n"
            "  -h, --help             this text\n"
@@ -236,10 +233,6 @@ std::string Usage(std::span<const Program> programs) {
            "Exit status: the program's own; 124 when the program was stopped (--timeout, or it waits for\n"
            "a key when the script has none left); 125 when pcrun itself fails (a bad option or value,\n"
            "an output it cannot write).\n";
-}
-
-void Type(const std::vector<uint8_t>& codes) {
-    for (uint8_t code : codes) M().ReceiveScanCode(code);
 }
 
 bool Snapshot(const std::string& path) {
@@ -266,6 +259,9 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
     } catch (const Refused& refused) {
         complain(refused.what());
         return kPcrunError;
+    } catch (const UntypableKey& untypable) {
+        complain(untypable.what());
+        return kPcrunError;
     }
     if (o.help || o.version) {
         say(stdout, o.help ? Usage(programs) : "pcrun " RELEASE_VERSION "\n", capture.stdoutText);
@@ -290,30 +286,36 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
             if (traceFile.is_open()) traceFile << line << '\n';
         });
     }
+    std::unique_ptr<WavFile> wav;
     std::unique_ptr<HeadlessAudio> audio;
+    // A video alone needs the device too, but not the samples kept.
+    NoSamplesKept noWav;
     if (!o.audioFile.empty()) {
-        if (!std::ofstream(o.audioFile)) {
+        wav = std::make_unique<WavFile>(o.audioFile);
+        if (!wav->ok()) {
             complain("cannot write " + o.audioFile);
             return kPcrunError;
         }
-        audio = std::make_unique<HeadlessAudio>(host);
+    }
+    if (wav || o.videoFile) {
+        audio = std::make_unique<HeadlessAudio>(host, wav ? static_cast<SampleSink*>(wav.get()) : &noWav);
         host.SetAudio(audio.get());
+    }
+    std::unique_ptr<VideoCapture> video;
+    if (o.videoFile) {
+        std::FILE* progress = !capture.stderrText && isatty(STDERR_FILENO) ? stderr : nullptr;
+        video = std::make_unique<VideoCapture>(host, machine, audio.get(), progress);
+        if (!video->Open(*o.videoFile, *VideoFormatForPath(*o.videoFile))) {
+            complain("--video: " + video->error());
+            return kPcrunError;
+        }
     }
     machine.files.SetDirectory(o.dir);
     machine.files.SetDiskFree(o.diskFree);
     if (o.freeMemory >= 0) machine.memory.SetFreeBytes(static_cast<uint32_t>(o.freeMemory));
 
-    for (const Timed& key : o.keys) {
-        if (std::optional<uint16_t> word = RawKeyWord(key.value))
-            host.At(key.ms * kMs, [word = *word] { KeyBufferPush(M().bda, word); });
-        else
-            host.At(key.ms * kMs, [codes = *ScanCodesForKeyName(key.value)] { Type(codes); });
-    }
-    for (const Timed& text : o.typed) {
-        for (size_t i = 0; i < text.value.size(); ++i)
-            host.At((text.ms + static_cast<int64_t>(i)) * kMs,
-                    [codes = *ScanCodesForChar(static_cast<unsigned char>(text.value[i]))] { Type(codes); });
-    }
+    for (const Timed& key : o.keys) ScheduleKey(host, key.ms, key.value);
+    for (const Timed& text : o.typed) ScheduleText(host, text.ms, text.value);
     bool outputsWritten = true;
     auto snapshot = [&](const std::string& path) {
         if (Snapshot(path)) return;
@@ -331,7 +333,11 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
             complain("no snapshot " + shot.value + ": " + std::string(o.program->name) + " ended at " +
                      std::to_string(host.NowNs() / kMs) + " ms");
     }
-    if (audio && !WriteWav(o.audioFile, audio->rate() ? audio->rate() : kDefaultAudioRate, audio->samples())) {
+    if (video && !video->Finish()) {
+        complain("--video: " + video->error());
+        outputsWritten = false;
+    }
+    if (wav && !wav->Finish(audio->rate() ? audio->rate() : kDefaultAudioRate)) {
         complain("cannot write " + o.audioFile);
         outputsWritten = false;
     }

@@ -310,6 +310,13 @@ KeyEvent KeyboardHandler::ReceiveKey(uint8_t make, bool grey) {
     return Store(word);
 }
 
+KeyEvent KeyboardHandler::ReceiveLayoutKey(uint8_t make, std::optional<uint8_t> character) {
+    // Like any key, it ends a code typed on the keypad.
+    bda_.SetByte(bda::kAltKeypadValue, 0);
+    if (!character) return KeyEvent::None;
+    return Store(static_cast<uint16_t>(make << 8 | *character));
+}
+
 KeyEvent KeyboardHandler::Store(uint16_t word) {
     if (word == 0) return KeyEvent::None;
     return KeyBufferPush(bda_, word) ? KeyEvent::Stored : KeyEvent::BufferFull;
@@ -333,6 +340,14 @@ std::optional<uint16_t> KeyBufferPop(BiosDataArea& bda) {
 
 bool KeyBufferEmpty(const BiosDataArea& bda) {
     return bda.Word(bda::kKeyBufferHead) == bda.Word(bda::kKeyBufferTail);
+}
+
+int KeyBufferCount(const BiosDataArea& bda) {
+    int count = 0;
+    for (uint16_t at = bda.Word(bda::kKeyBufferHead); at != bda.Word(bda::kKeyBufferTail); at = NextSlot(at)) {
+        ++count;
+    }
+    return count;
 }
 
 void KeyBufferClear(BiosDataArea& bda) {

@@ -86,9 +86,8 @@ bool IsCtrl(KeyPosition key) { return key == keys::kLeftCtrl || key == keys::kRi
 
 void Append(Codes& out, const Codes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
-// With Ctrl held the keyboard sends Pause as the Break code E0 46, E0 C6.
 Codes PressCodes(KeyPosition key, bool ctrlHeld) {
-    if (key == keys::kPause && ctrlHeld) return {kPrefixE0, 0x46, kPrefixE0, 0xC6};
+    if (key == keys::kPause && ctrlHeld) return CtrlPauseCodes();
     Codes codes = MakeCodes(key);
     Append(codes, BreakCodes(key));
     return codes;
@@ -167,6 +166,10 @@ std::vector<uint8_t> BreakCodes(KeyPosition key) {
     return {code};
 }
 
+std::vector<uint8_t> CtrlPauseCodes() {
+    return {kPrefixE0, 0x46, kPrefixE0, 0xC6};
+}
+
 std::optional<std::vector<uint8_t>> ScanCodesForChar(uint8_t ascii) {
     for (const Legend& legend : kLegends) {
         if (static_cast<uint8_t>(legend.plain) == ascii) return Typed({}, legend.key);
@@ -175,6 +178,10 @@ std::optional<std::vector<uint8_t>> ScanCodesForChar(uint8_t ascii) {
         }
     }
     return std::nullopt;
+}
+
+bool CarriesCharacters(KeyPosition key) {
+    return std::any_of(kLegends.begin(), kLegends.end(), [key](const Legend& legend) { return legend.key == key; });
 }
 
 std::optional<std::vector<uint8_t>> ScanCodesForKeyName(std::string_view name) {

@@ -161,6 +161,9 @@ std::vector<uint8_t> MakeCodes(KeyPosition key);
 // Pause sends nothing.
 std::vector<uint8_t> BreakCodes(KeyPosition key);
 
+// With Ctrl held, Pause is the Break key: E0 46 E0 C6, all at the press.
+std::vector<uint8_t> CtrlPauseCodes();
+
 // The codes that typing a named key sends, its modifier keys pressed before it
 // and released after it; nullopt for a name that is not known. Names: a single
 // printable character; Enter Esc Backspace Tab Space Up Down Left Right Home
@@ -174,5 +177,9 @@ std::optional<std::vector<uint8_t>> ScanCodesForKeyName(std::string_view name);
 // The codes that typing a printable ASCII character (20h-7Eh) sends on the US
 // layout, with Shift held where the layout needs it; nullopt for others.
 std::optional<std::vector<uint8_t>> ScanCodesForChar(uint8_t ascii);
+
+// Whether the key has characters printed on it (letters, digits, punctuation,
+// the space bar): the keys whose characters a country's layout changes.
+bool CarriesCharacters(KeyPosition key);
 
 }  // namespace pc

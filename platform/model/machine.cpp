@@ -1,7 +1,9 @@
 #include "machine.h"
 
+#include <algorithm>
 #include <cassert>
 
+#include "trace_events.h"
 #include "vga_timing.h"
 #include "video_mode.h"
 
@@ -55,11 +57,9 @@ void Machine::Emit(const TraceEvent& event) {
 
 void Machine::OnDacDataWrite(uint8_t value) {
     if (!dacRun_.active) {
-        int64_t now = Now();
         dacRun_.active = true;
         dacRun_.first = vga.dacWriteIndex();
-        dacRun_.startNs = now;
-        dacRun_.inRetrace = (vga_timing::StatusAt(now) & vga_timing::kVerticalRetrace) != 0;
+        dacRun_.startNs = Now();
         dacRun_.interrupts = false;
         dacRun_.bytes.clear();
     }
@@ -72,14 +72,8 @@ void Machine::FlushDacRun() {
     if (!dacRun_.active) return;
     dacRun_.active = false;
     if (!trace.Enabled()) return;
-    trace.Emit(dacRun_.startNs, TraceEvent("dac")
-                                    .Str("via", "ports")
-                                    .Int("first", dacRun_.first)
-                                    .Int("count", static_cast<int64_t>((dacRun_.bytes.size() + 2) / 3))
-                                    .Hex("rgb", dacRun_.bytes.data(), dacRun_.bytes.size())
-                                    .Int("frame", vga_timing::FrameAt(dacRun_.startNs))
-                                    .Bool("retrace", dacRun_.inRetrace)
-                                    .Bool("irq", dacRun_.interrupts));
+    trace.Emit(dacRun_.startNs, DacEvent("ports", dacRun_.first, dacRun_.bytes.data(),
+                                         dacRun_.bytes.size(), dacRun_.startNs, dacRun_.interrupts));
 }
 
 uint8_t Machine::ReadInputStatus() {
@@ -99,9 +93,14 @@ uint8_t Machine::ReadInputStatus() {
                                      : (vga_timing::kVerticalRetrace | vga_timing::kDisplayInactive);
     int64_t next = vga_timing::NextStatusChange(poll_.timeNs, mask);
     if (next > Now()) host.WaitUntil(next, nullptr);
-    poll_.timeNs = next;
-    uint8_t status = vga_timing::StatusAt(next);
-    if (((status ^ poll_.last) & vga_timing::kVerticalRetrace) == 0) poll_.retraceOnly = true;
+    // The program reads the register when it wakes: a wake that the host
+    // made late sees the raster as it is by then, so a retrace it slept
+    // through is over and the program waits for the next one.
+    poll_.timeNs = std::max(next, Now());
+    uint8_t status = vga_timing::StatusAt(poll_.timeNs);
+    uint8_t changed = status ^ poll_.last;
+    if ((changed & vga_timing::kDisplayInactive) != 0 && (changed & vga_timing::kVerticalRetrace) == 0)
+        poll_.retraceOnly = true;
     poll_.last = status;
     return status;
 }

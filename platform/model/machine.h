@@ -75,7 +75,6 @@ private:
         bool active = false;
         int first = 0;
         int64_t startNs = 0;
-        bool inRetrace = false;
         bool interrupts = false;
         std::basic_string<uint8_t> bytes;
     } dacRun_;

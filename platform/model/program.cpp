@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "machine.h"
+#include "trace_events.h"
 
 namespace pc {
 
@@ -13,13 +14,8 @@ int RunProgram(Machine& machine, const Program& program) {
         code = exit.code;
     }
     ServiceCall call(machine, Machine::Call::Other);
-    int pendingKeys = 0;
-    for (uint16_t at = machine.bda.Word(bda::kKeyBufferHead); at != machine.bda.Word(bda::kKeyBufferTail);) {
-        ++pendingKeys;
-        at = static_cast<uint16_t>(at + 2 == bda::kKeyBufferEnd ? bda::kKeyBufferStart : at + 2);
-    }
     // What the program left in the type-ahead buffer stays there for DOS.
-    machine.Emit(TraceEvent("exit").Int("code", code).Int("pendingKeys", pendingKeys));
+    machine.Emit(ExitEvent(code, KeyBufferCount(machine.bda)));
     return code;
 }
 

@@ -6,15 +6,10 @@
 #include <array>
 #include <cstdint>
 
+#include "vga_io.h"
+
 namespace pc {
 
-inline constexpr uint16_t kPortDacReadIndex = 0x3C7;
-inline constexpr uint16_t kPortDacWriteIndex = 0x3C8;
-inline constexpr uint16_t kPortDacData = 0x3C9;
-inline constexpr uint16_t kPortInputStatus1 = 0x3DA;
-
-inline constexpr uint16_t kGraphicsSegment = 0xA000;
-inline constexpr uint16_t kTextSegment = 0xB800;
 inline constexpr int kGraphicsWidth = 320;
 inline constexpr int kGraphicsHeight = 200;
 inline constexpr int kTextColumns = 80;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "vga_io.h"
+
 namespace pc::vga_timing {
 
 inline constexpr int64_t kDotClockHz = 25'175'000;
@@ -17,8 +19,8 @@ inline constexpr int64_t kRetraceLines = 2;
 inline constexpr int64_t kDotsPerFrame = kDotsPerLine * kLinesPerFrame;
 
 // Input status register 1 (port 3DAh) bits.
-inline constexpr uint8_t kDisplayInactive = 0x01;
-inline constexpr uint8_t kVerticalRetrace = 0x08;
+inline constexpr uint8_t kDisplayInactive = kStatusDisplayInactive;
+inline constexpr uint8_t kVerticalRetrace = kStatusVerticalRetrace;
 
 // Dots since start at time t (ns), and the first time (ns) at which `dot` has begun.
 int64_t DotAt(int64_t ns);

@@ -1,8 +1,7 @@
 #include "bios_keyboard.h"
 
-#include <cstdio>
-
 #include "machine.h"
+#include "trace_events.h"
 
 namespace pc {
 
@@ -10,17 +9,11 @@ uint16_t BiosReadKey() {
     ServiceCall call;
     Machine& m = call.machine;
     for (;;) {
-        if (KeyBufferEmpty(m.bda)) {
-            m.host.WaitUntil(kForever, [&m] { return !KeyBufferEmpty(m.bda); });
-            continue;
+        if (std::optional<uint16_t> word = PopForReadKey(m.bda)) {
+            m.Emit(KeyReadEvent(*word));
+            return *word;
         }
-        uint16_t stored = *KeyBufferPop(m.bda);
-        std::optional<uint16_t> word = TranslateForReadKey(stored);
-        if (!word) continue;   // keys that this function does not report
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%04x", *word);
-        m.Emit(TraceEvent("key").Str("word", hex));
-        return *word;
+        m.host.WaitUntil(kForever, [&m] { return !KeyBufferEmpty(m.bda); });
     }
 }
 

@@ -9,6 +9,7 @@
 #include "cp437.h"
 #include "machine.h"
 #include "program_exit.h"
+#include "trace_events.h"
 
 namespace pc {
 
@@ -84,7 +85,7 @@ int Output(std::string_view text) {
     Machine& m = call.machine;
     for (unsigned char c : text) PutOnScreen(c);
     std::string mirror = ConsoleHostCopy(text);
-    m.Emit(TraceEvent("out").Str("text", Cp437TextToUtf8(text)));
+    m.Emit(OutEvent(Cp437TextToUtf8(text)));
     bool written = mirror.empty() || m.host.WriteStdout(mirror);
     return written ? 0 : kIoDiskWrite;
 }
@@ -184,7 +185,7 @@ uint8_t ConsoleReadKey() {
 void ConsoleDelay(unsigned milliseconds) {
     ServiceCall call;
     Machine& m = call.machine;
-    m.Emit(TraceEvent("delay").Int("ms", milliseconds));
+    m.Emit(DelayEvent(milliseconds));
     int64_t deadline = m.Now() + static_cast<int64_t>(milliseconds) * 1'000'000;
     m.host.WaitUntil(deadline, nullptr);
 }

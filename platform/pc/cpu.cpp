@@ -1,6 +1,7 @@
 #include "cpu.h"
 
 #include "machine.h"
+#include "trace_events.h"
 
 namespace pc {
 
@@ -25,7 +26,7 @@ void PortOut(uint16_t port, uint8_t value) {
     case kPortDacWriteIndex: m.vga.WriteDacWriteIndex(value); return;
     case kPortDacReadIndex:
         m.vga.WriteDacReadIndex(value);
-        m.Emit(TraceEvent("dacread").Str("via", "ports").Int("first", value));
+        m.Emit(DacReadEvent("ports", value, std::nullopt));
         return;
     default: return;
     }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vga_io.h"   // the ports and segments these calls take
+
 namespace pc {
 
 uint8_t PortIn(uint16_t port);

@@ -4,6 +4,7 @@
 
 #include "dos_files.h"
 #include "machine.h"
+#include "trace_events.h"
 
 namespace pc {
 
@@ -12,7 +13,7 @@ namespace pc {
 namespace {
 
 int TraceFile(std::string_view op, std::string_view name, int result) {
-    M().Emit(TraceEvent("file").Str("op", op).Str("name", DosNameToHost(name)).Int("result", result));
+    M().Emit(FileEvent(op, DosNameToHost(name), result));
     return result;
 }
 
@@ -33,14 +34,14 @@ int DosCreate(std::string_view name, uint16_t& handle) {
 int DosRead(uint16_t handle, uint8_t* bytes, size_t count, size_t& done) {
     ServiceCall call;
     int result = M().files.Read(handle, bytes, count, done);
-    M().Emit(TraceEvent("file").Str("op", "read").Str("name", HandleName(handle)).Int("bytes", static_cast<int64_t>(done)).Int("result", result));
+    M().Emit(FileEvent("read", HandleName(handle), done, result));
     return result;
 }
 
 int DosWrite(uint16_t handle, const uint8_t* bytes, size_t count, size_t& done) {
     ServiceCall call;
     int result = M().files.Write(handle, bytes, count, done);
-    M().Emit(TraceEvent("file").Str("op", "write").Str("name", HandleName(handle)).Int("bytes", static_cast<int64_t>(done)).Int("result", result));
+    M().Emit(FileEvent("write", HandleName(handle), done, result));
     return result;
 }
 

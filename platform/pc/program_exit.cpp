@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "machine.h"
+#include "trace_events.h"
 
 namespace pc {
 
@@ -31,7 +32,7 @@ void RunTimeError(int code, CodePlace where) {
     char line[64];
     std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", code & 0xFF, place >> 16, place & 0xFFFF);
     ConsoleScreenWrite(line);
-    m.Emit(TraceEvent("out").Str("text", line));
+    m.Emit(OutEvent(line));
     // The host's copy ends the line as every other copied line does.
     const std::string copy = ConsoleHostCopy(line);
     // When standard output itself is what failed, the line still reaches the user.

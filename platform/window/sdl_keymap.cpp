@@ -145,7 +145,7 @@ std::vector<uint8_t> ScanCodesForKeyEvent(SDL_Scancode code, KeyAction action, b
     if (!key) return {};
     if (*key == keys::kPause) {
         if (action != KeyAction::Press) return {};
-        if (ctrlHeld) return {0xE0, 0x46, 0xE0, 0xC6};
+        if (ctrlHeld) return CtrlPauseCodes();
         return MakeCodes(*key);
     }
     return action == KeyAction::Release ? BreakCodes(*key) : MakeCodes(*key);

@@ -61,6 +61,26 @@ TEST(LoaderKeys, CtrlBreakAtTheWaitStopsAfterTheFirstCreditLine) {
     EXPECT_EQ(run.stdoutText, first + "\n^C\n");
 }
 
+// Keys of the enhanced keyboard alone are dropped by the read-key service, so
+// the picture stays up: the runner stops the loader when the script runs dry.
+TEST(LoaderKeys, KeysTheReadKeyServiceDropsDoNotEndThePicture) {
+    for (const char* key : {"F11", "F12", "Ctrl+Up", "Alt+Enter", "Ctrl+Tab"}) {
+        RunResult run = RunLoaderEdition("bannerc", {"--key", std::string("100:") + key});
+        EXPECT_EQ(run.exitCode, 124) << key;
+        EXPECT_TRUE(run.Events("key").empty()) << key;
+    }
+}
+
+TEST(LoaderKeys, AKeyAfterADroppedOneEndsTheWait) {
+    RunResult run = RunLoaderEdition("bannerc", {"--key", "100:F11", "--key", "3000:F10"});
+    ASSERT_EQ(run.exitCode, 0);
+    auto keys = run.Events("key");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].Get("word"), "4400");
+    EXPECT_EQ(keys[0].Int("t"), 3'000'000);
+    EXPECT_EQ(run.Events("exit").at(0).Int("pendingKeys"), 0);
+}
+
 TEST(LoaderKeys, WithoutAKeyTheRunnerGivesUp) {
     RunResult run = RunLoaderEdition("bannerb", {});
     EXPECT_EQ(run.exitCode, 124);

@@ -104,6 +104,26 @@ TEST(Console, StandardOutputIsCopiedToTheHostInUtf8) {
     EXPECT_EQ(pc.out, "\u2554\u2550\u2557 caf\u00e9 \u263a\n");
 }
 
+// The screen acts on CR, BEL, BS and NUL; the host's copy leaves them out and
+// keeps every other byte as its code page 437 character.
+TEST(Console, TheHostCopyLeavesOutWhatOnlyActsOnTheScreen) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\rb", "ab"},
+        {"a\ab", "ab"},
+        {"a\bb", "ab"},
+        {std::string("a\0b", 3), "ab"},
+        {"line\r\n", "line\n"},
+        {"\a\b\r", ""},
+        {"\x01\x7F", "\u263a\u2302"},   // other control codes are glyphs
+    };
+    for (const auto& [text, copy] : cases) {
+        TestPc pc;
+        pc::ConsoleStart();
+        EXPECT_EQ(pc::ConsoleWrite(text), 0);
+        EXPECT_EQ(pc.out, copy) << testing::PrintToString(text);
+    }
+}
+
 class FailingHost : public pc::HeadlessHost {
 public:
     FailingHost() : HeadlessHost(Options{"test", false, -1}) {}

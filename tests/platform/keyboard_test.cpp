@@ -228,16 +228,23 @@ TEST(KeyBuffer, HoldsFifteenKeysAndDropsTheSixteenth) {
     EXPECT_EQ(keyboard.bda.Word(bda::kKeyBufferHead), bda::kKeyBufferStart);
     EXPECT_EQ(keyboard.bda.Word(bda::kKeyBufferTail), bda::kKeyBufferEnd - 2);
     EXPECT_FALSE(KeyBufferPush(keyboard.bda, 0x1234));
+    EXPECT_EQ(KeyBufferCount(keyboard.bda), 15);
 
     ASSERT_EQ(KeyBufferPop(keyboard.bda), 0x1E61);  // 'a'
     EXPECT_EQ(keyboard.Type("q"), KeyEvent::Stored);
     EXPECT_EQ(keyboard.bda.Word(bda::kKeyBufferTail), bda::kKeyBufferStart);  // wrapped
     EXPECT_EQ(keyboard.Type("r"), KeyEvent::BufferFull);
+    ASSERT_EQ(KeyBufferPop(keyboard.bda), 0x3062);  // 'b'
+    EXPECT_EQ(keyboard.Type("s"), KeyEvent::Stored);  // the tail past the buffer's start
+    EXPECT_EQ(KeyBufferCount(keyboard.bda), 15);
+    ASSERT_EQ(KeyBufferPop(keyboard.bda), 0x2E63);  // 'c'
+    EXPECT_EQ(KeyBufferCount(keyboard.bda), 14);
 
     std::string order;
     for (uint16_t word : keyboard.Stored()) order += static_cast<char>(word & 0xFF);
-    EXPECT_EQ(order, "bcdefghijklmnoq");
+    EXPECT_EQ(order, "defghijklmnoqs");
     EXPECT_TRUE(KeyBufferEmpty(keyboard.bda));
+    EXPECT_EQ(KeyBufferCount(keyboard.bda), 0);
     EXPECT_EQ(KeyBufferPop(keyboard.bda), std::nullopt);
 }
 

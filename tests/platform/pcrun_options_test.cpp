@@ -83,6 +83,11 @@ TEST(PcrunOptions, BadValuesAreRefusedBeforeTheRun) {
         {{"probe", "--snapshot", "exit:"}, "--snapshot needs a file name"},
         {{"probe", "--trace", missingDir + "/t.jsonl"}, "--trace: no directory " + missingDir},
         {{"probe", "--audio", missingDir + "/a.wav"}, "--audio: no directory " + missingDir},
+        {{"probe", "--video", missingDir + "/v.mkv"}, "--video: no directory " + missingDir},
+        {{"probe", "--video", dir.str()}, "--video: " + dir.str() + " is a directory"},
+        {{"probe", "--video", "run.avi"}, "--video: run.avi is none of the formats (by extension: .mkv .mp4 .gif .apng)"},
+        {{"probe", "--video", "mkv"}, "--video: mkv is none of the formats"},
+        {{"probe", "--video="}, "--video needs a file name"},
     };
     for (const RefusedCase& c : cases) {
         std::string shown;
@@ -123,7 +128,7 @@ TEST(PcrunOptions, HelpAndVersionNeedNoProgram) {
     EXPECT_TRUE(help.out.starts_with("usage: pcrun PROGRAM [OPTION]...\n")) << help.out;
     EXPECT_NE(help.out.find("Programs: probe\n"), std::string::npos) << help.out;
     for (const char* option : {"--dir", "--key", "--type", "--trace", "--snapshot", "--free-memory", "--disk-free",
-                               "--audio", "--clock", "--timeout", "--version"})
+                               "--audio", "--video", "--clock", "--timeout", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(help.out.find("125 when pcrun itself fails"), std::string::npos);
     EXPECT_EQ(RunPcrun({"-h", "probe"}).out, help.out);
@@ -133,6 +138,16 @@ TEST(PcrunOptions, HelpAndVersionNeedNoProgram) {
     EXPECT_TRUE(version.out.starts_with("pcrun ")) << version.out;
     EXPECT_NE(version.out.find_first_of("0123456789"), std::string::npos) << version.out;
     EXPECT_EQ(probeRuns, 0);
+}
+
+TEST(PcrunOptions, AVideoThatCannotBeWrittenEndsWith125) {
+    testing_support::TempDir dir;
+    const std::string full = (dir.path() / "full.mkv").string();
+    std::filesystem::create_symlink("/dev/full", full);
+    Outcome outcome = RunPcrun({"probe", "--video", full});
+    EXPECT_EQ(outcome.code, pc::kPcrunError);
+    EXPECT_TRUE(outcome.err.starts_with("pcrun: --video: cannot write " + full)) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
 }
 
 TEST(PcrunOptions, AnOutputThatFailsAfterTheRunEndsWith125) {

@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "bios_video.h"
+#include "bios_data_area.h"
 #include "cpu.h"
+#include "screen_render.h"
 #include "test_pc.h"
 #include "vga_palettes.h"
 #include "vga_timing.h"
@@ -158,6 +160,55 @@ TEST(VgaTiming, BlankingBitIsSetOutsideTheDisplayArea) {
     EXPECT_NE(StatusAt(TimeOfDot(405 * 800 + 100)) & kDisplayInactive, 0);   // vertical blanking
     EXPECT_EQ(StatusAt(TimeOfDot(405 * 800 + 100)) & kVerticalRetrace, 0);
     EXPECT_NE(StatusAt(TimeOfDot(412 * 800 + 100)) & kVerticalRetrace, 0);
+}
+
+// Lines 412 and 413 of each frame, to the dot: a program that times its
+// palette writes on the retrace sees them begin there.
+TEST(VgaTiming, TheRetraceHoldsLines412And413ExactlyInEveryFrame) {
+    using namespace pc::vga_timing;
+    for (int64_t frame : {0, 1, 1000}) {
+        const int64_t first = frame * 449 * 800;
+        EXPECT_EQ(StatusAt(TimeOfDot(first + 412 * 800) - 1) & kVerticalRetrace, 0) << frame;
+        EXPECT_NE(StatusAt(TimeOfDot(first + 412 * 800)) & kVerticalRetrace, 0) << frame;
+        EXPECT_NE(StatusAt(TimeOfDot(first + 414 * 800) - 1) & kVerticalRetrace, 0) << frame;
+        EXPECT_EQ(StatusAt(TimeOfDot(first + 414 * 800)) & kVerticalRetrace, 0) << frame;
+        EXPECT_EQ(NextStatusChange(TimeOfDot(first), kVerticalRetrace), TimeOfDot(first + 412 * 800)) << frame;
+    }
+}
+
+// The cursor's scan lines from the BIOS's start and end bytes (40:61, 40:60):
+// shapes for an 8-line cell are moved onto the 16-line cell.
+TEST(VgaCursor, StartAndEndBytesGiveTheScanLinesShown) {
+    struct Case {
+        uint8_t start, end;
+        int first, last;   // -1: hidden
+    };
+    const Case cases[] = {
+        {0x06, 0x07, 13, 14},   // the underline that mode 03h sets
+        {0x07, 0x07, 14, 14},
+        {0x05, 0x07, 12, 14},   // from line 5 on, moved down as a whole
+        {0x04, 0x07, 4, 14},    // up to line 4, stretched to the bottom
+        {0x00, 0x07, 0, 14},    // the block
+        {0x00, 0x00, 0, 7},
+        {0x06, 0x08, 6, 8},     // an end past line 7: taken as given
+        {0x0D, 0x0E, 13, 14},
+        {0x00, 0x0F, 0, 15},
+        {0x0E, 0x1F, 14, 15},   // the end clipped to the cell
+        {0x46, 0x07, 13, 14},   // bits 6 and 7 are not part of the line
+        {0x20, 0x07, -1, -1},   // bit 5: no cursor
+        {0x26, 0x07, -1, -1},
+        {0x10, 0x1F, -1, -1},   // starts below the cell
+        {0x07, 0x06, -1, -1},   // start after end
+    };
+    for (const Case& c : cases) {
+        pc::BiosDataArea bda;
+        bda.SetByte(pc::bda::kCursorStartLine, c.start);
+        bda.SetByte(pc::bda::kCursorEndLine, c.end);
+        int first = -1, last = -1;
+        const std::pair<int, int> shown =
+            pc::CursorScanLines(bda, first, last) ? std::pair{first, last} : std::pair{-1, -1};
+        EXPECT_EQ(shown, (std::pair{c.first, c.last})) << std::hex << int(c.start) << " " << int(c.end);
+    }
 }
 
 TEST(VgaTiming, PollingTheStatusPortWaitsForTheEdgeInVirtualTime) {

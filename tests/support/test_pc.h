@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "headless_host.h"
-#include "keyboard_keys.h"
 #include "machine.h"
 #include "program_exit.h"
 #include "trace_reader.h"
+#include "typed_keys.h"
 
 namespace testing_support {
 
@@ -35,10 +35,8 @@ struct TestPc {
         }
     }
 
-    void Press(std::string_view keyName) {
-        std::vector<uint8_t> codes = pc::ScanCodesForKeyName(keyName).value();
-        for (uint8_t code : codes) machine.ReceiveScanCode(code);
-    }
+    // A key as pcrun's --key names it, typed now.
+    void Press(const std::string& keyName) { pc::TypeScriptKey(keyName); }
 
     std::vector<TraceRecord> Records() const { return ParseTrace(traceLines); }
 };

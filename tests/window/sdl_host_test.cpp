@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,13 @@
 
 namespace pc {
 namespace {
+
+// These runs end with the program: a held last screen would wait for a key.
+const pc::WindowOptions kNoHold = [] {
+    pc::WindowOptions options;
+    options.holdLastScreen = false;
+    return options;
+}();
 
 constexpr int64_t kMs = 1'000'000;
 
@@ -55,18 +63,26 @@ protected:
 
 SdlHost& Window() { return dynamic_cast<SdlHost&>(M().host); }
 
-void PushKey(SDL_Scancode code, bool down, Uint16 mod = KMOD_NONE, bool repeat = false) {
+// A key event as SDL sends it; a press that types a character is followed
+// by its text event, as the host's layout gives it.
+void PushKey(SDL_Scancode code, bool down, Uint16 mod = KMOD_NONE, bool repeat = false, const char* text = nullptr) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.repeat = repeat ? 1 : 0;
     event.key.keysym.scancode = code;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
     event.key.keysym.mod = mod;
     SDL_PushEvent(&event);
+    if (!text) return;
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof typed.text.text, "%s", text);
+    SDL_PushEvent(&typed);
 }
 
-void PushTap(SDL_Scancode code, Uint16 mod = KMOD_NONE) {
-    PushKey(code, true, mod);
+void PushTap(SDL_Scancode code, Uint16 mod = KMOD_NONE, const char* text = nullptr) {
+    PushKey(code, true, mod, false, text);
     PushKey(code, false, mod);
 }
 
@@ -80,13 +96,13 @@ TEST_F(WindowTest, HostKeysReachTheProgramAsKeyWords) {
                         PushKey(SDL_SCANCODE_LALT, true, KMOD_LALT);
                         PushTap(SDL_SCANCODE_M, KMOD_LALT);
                         PushKey(SDL_SCANCODE_LALT, false);
-                        PushKey(SDL_SCANCODE_X, true);
-                        PushKey(SDL_SCANCODE_X, true, KMOD_NONE, true);
+                        PushKey(SDL_SCANCODE_X, true, KMOD_NONE, false, "x");
+                        PushKey(SDL_SCANCODE_X, true, KMOD_NONE, true, "x");
                         PushKey(SDL_SCANCODE_X, false);
                         for (int i = 0; i < 4; ++i) gWords.push_back(BiosReadKey());
                         return 7;
                     }};
-    EXPECT_EQ(RunInWindow(program), 7);
+    EXPECT_EQ(RunInWindow(program, kNoHold), 7);
     EXPECT_EQ(gWords, (std::vector<uint16_t>{0x4800, 0x3200, 0x2D78, 0x2D78}));
 }
 
@@ -101,8 +117,36 @@ TEST_F(WindowTest, AKeyFromAnotherThreadWakesAKeyWait) {
                         typist.join();
                         return 0;
                     }};
-    EXPECT_EQ(RunInWindow(program), 0);
+    EXPECT_EQ(RunInWindow(program, kNoHold), 0);
     EXPECT_EQ(gWords, (std::vector<uint16_t>{0x011B}));
+}
+
+// Keys typed under another country's layout: the key word keeps the physical
+// key's scan code and takes the layout's character, as with a DOS keyboard
+// driver for that country.
+TEST_F(WindowTest, CharacterKeysTakeTheHostLayoutsCharacter) {
+    gWords.clear();
+    Program program{"layout", [] {
+                        PushTap(SDL_SCANCODE_Y, KMOD_NONE, "z");            // German: z on the US Y key
+                        PushKey(SDL_SCANCODE_LSHIFT, true, KMOD_LSHIFT);
+                        PushTap(SDL_SCANCODE_SLASH, KMOD_LSHIFT, "_");      // German: Shift+- on the US / key
+                        PushKey(SDL_SCANCODE_LSHIFT, false);
+                        PushTap(SDL_SCANCODE_GRAVE);                         // a dead ^ ...
+                        PushTap(SDL_SCANCODE_E, KMOD_NONE, "\xC3\xAA");    // ... and e: e circumflex, 88h
+                        PushKey(SDL_SCANCODE_RALT, true, KMOD_RALT);
+                        PushTap(SDL_SCANCODE_Q, KMOD_RALT, "@");            // AltGr+Q
+                        PushTap(SDL_SCANCODE_M, KMOD_RALT, "m");            // right Alt that is Alt
+                        PushKey(SDL_SCANCODE_RALT, false);
+                        PushKey(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+                        PushTap(SDL_SCANCODE_Z, KMOD_LCTRL);                 // Ctrl: the US key's
+                        PushKey(SDL_SCANCODE_LCTRL, false);
+                        PushTap(SDL_SCANCODE_1, KMOD_NONE, "\xE2\x82\xAC"); // no euro in code page 437
+                        PushTap(SDL_SCANCODE_SPACE, KMOD_NONE, " ");
+                        for (int i = 0; i < 7; ++i) gWords.push_back(BiosReadKey());
+                        return 0;
+                    }};
+    EXPECT_EQ(RunInWindow(program, kNoHold), 0);
+    EXPECT_EQ(gWords, (std::vector<uint16_t>{0x157A, 0x355F, 0x1288, 0x1040, 0x3200, 0x2C1A, 0x3920}));
 }
 
 bool gFullscreenAfterFirst = false;
@@ -119,7 +163,7 @@ TEST_F(WindowTest, AltEnterTogglesFullscreenAndNeverReachesTheProgram) {
                             PushKey(SDL_SCANCODE_LALT, false);
                             PushKey(enter, true, KMOD_NONE, true);
                             PushKey(enter, false);
-                            PushTap(SDL_SCANCODE_A);
+                            PushTap(SDL_SCANCODE_A, KMOD_NONE, "a");
                             gWords.push_back(BiosReadKey());
                             if (enter == SDL_SCANCODE_RETURN) gFullscreenAfterFirst = Window().link().fullscreen;
                         }
@@ -128,7 +172,7 @@ TEST_F(WindowTest, AltEnterTogglesFullscreenAndNeverReachesTheProgram) {
                         gWords.push_back(BiosReadKey());
                         return 0;
                     }};
-    EXPECT_EQ(RunInWindow(program), 0);
+    EXPECT_EQ(RunInWindow(program, kNoHold), 0);
     EXPECT_EQ(gWords, (std::vector<uint16_t>{0x1E61, 0x1E61, 0x1C0D}));
     EXPECT_TRUE(gFullscreenAfterFirst);
     EXPECT_FALSE(gFullscreenAfterSecond);
@@ -144,7 +188,7 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramAtOnceWith255) {
                         gReachedEnd = true;
                         return 0;
                     }};
-    EXPECT_EQ(RunInWindow(program), 255);
+    EXPECT_EQ(RunInWindow(program, kNoHold), 255);
     EXPECT_FALSE(gReachedEnd);
 }
 
@@ -159,7 +203,7 @@ TEST_F(WindowTest, ClosingDuringADelayEndsItToo) {
                         return 0;
                     }};
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(RunInWindow(program), 255);
+    EXPECT_EQ(RunInWindow(program, kNoHold), 255);
     EXPECT_FALSE(gReachedEnd);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
 }
@@ -177,7 +221,7 @@ TEST_F(WindowTest, CtrlPauseIsCtrlBreak) {
                         return 0;
                     }};
     testing::internal::CaptureStdout();
-    int code = RunInWindow(program);
+    int code = RunInWindow(program, kNoHold);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 255);
     EXPECT_FALSE(gReachedEnd);
@@ -197,7 +241,7 @@ TEST_F(WindowTest, DelaysNeverEndBeforeTheirDeadline) {
                         }
                         return 0;
                     }};
-    EXPECT_EQ(RunInWindow(program), 0);
+    EXPECT_EQ(RunInWindow(program, kNoHold), 0);
     ASSERT_EQ(elapsed.size(), 20u);
     for (int64_t ns : elapsed) EXPECT_GE(ns, 8 * kMs);
 }
@@ -267,7 +311,7 @@ TEST_F(WindowTest, AFrameIsDrawnOnlyWhenTheScreenChanged) {
                             gCase->setUp();
                             return CountAround(gCase->change, gCase->waitMs);
                         }};
-        ASSERT_EQ(RunInWindow(program), 0);
+        ASSERT_EQ(RunInWindow(program, kNoHold), 0);
         EXPECT_EQ(gAfter.offered - gBefore.offered, c.offered);
         int64_t drawn = gAfter.drawn - gBefore.drawn;
         if (c.drawn >= 0)
@@ -297,7 +341,7 @@ TEST_F(WindowTest, AtMostOneScreenIsOfferedAnEmulatedFrame) {
                         after = ReadFigures();
                         return 0;
                     }};
-    ASSERT_EQ(RunInWindow(program), 0);
+    ASSERT_EQ(RunInWindow(program, kNoHold), 0);
     int64_t offered = after.offered - before.offered;
     EXPECT_GE(offered, frames - 2);
     EXPECT_LE(offered, frames);
@@ -329,7 +373,7 @@ TEST(WindowWithoutDisplay, SaysWhyInOneLineAndEndsWithCode1) {
                             return 0;
                         }};
         testing::internal::CaptureStderr();
-        int code = RunInWindow(program);
+        int code = RunInWindow(program, kNoHold);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(code, 1);
         EXPECT_FALSE(gReachedEnd);

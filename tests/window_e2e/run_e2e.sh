@@ -4,13 +4,17 @@
 # after it appears, and the same keys to pcrun at the same virtual times. At
 # each shot the window is grabbed and compared with pcrun's snapshot at that
 # time, scaled as the window scales it. Standard output, exit code and the
-# files the program leaves must be the same for both runs.
+# files the program leaves must be the same for both runs. When the program
+# has ended, its window must hold its last screen (the headless exit
+# snapshot) under a title that says so, until a key closes it.
 #
 # usage: run_e2e.sh PROGRAM_BINARY PCRUN_BINARY [--program NAME] [--data DIR]
-#                   [--key MS:KEY]... [--shot MS]... [--code N] [--timeout S]
+#                   [--key MS:KEY]... [--shot MS]... [--code N] [--timeout S] [--says LINE]
 #   KEY: a pcrun key name (Enter Esc Up F1 a Ctrl+A Alt+X CtrlBreak ...).
 #   --data: the files of DIR are copied into both runs' working directories.
 #   --code: the exit code both runs must end with.
+#   --says LINE: a line the window program must print on stderr; {dir} stands
+#   for its working directory.
 # Shots should fall where the screen stands still (a key wait, a long delay):
 # the window's clock starts as its window opens, a moment before the script
 # sees it. A shot that does not match at once is grabbed again for a while.
@@ -21,7 +25,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_session.sh"
 
 if (($# < 2)); then
-    sed -n '9,15p' "$0" >&2
+    sed -n '9,17p' "$0" >&2
     exit 2
 fi
 program_bin=$(realpath "$1")
@@ -35,6 +39,7 @@ timeout_s=60
 # filtering in the renderer and in ImageMagick differ by far less.
 threshold=0.02
 steps=()
+says=()
 while (($#)); do
     if (($# < 2)); then
         echo "run_e2e: $1 needs a value" >&2
@@ -47,6 +52,7 @@ while (($#)); do
     --shot) steps+=("$2 shot") ;;
     --code) expect_code=$2 ;;
     --timeout) timeout_s=$2 ;;
+    --says) says+=("$2") ;;
     *)
         echo "run_e2e: unknown argument $1" >&2
         exit 2
@@ -191,6 +197,7 @@ for step in "${steps[@]}"; do
         pcrun_args+=(--snapshot "$ms:$tmp/ref$shots.png")
     fi
 done
+pcrun_args+=(--snapshot "exit:$tmp/refexit.png")
 (cd "$tmp/headless" && timeout -k 5 "$timeout_s" "$pcrun_bin" "$name" --dir "$tmp/headless" "${pcrun_args[@]}" \
     >"$tmp/headless.out" 2>"$tmp/headless.err")
 headless_code=$?
@@ -219,6 +226,16 @@ for step in "${steps[@]}"; do
     fi
 done
 
+# The ended program's screen stays until a key.
+if held_id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$name - ended, press a key to close\$" 2>/dev/null |
+    head -n 1) && [[ -n $held_id ]]; then
+    check_shot exit
+    kill -0 "$window_pid" 2>/dev/null || fail "the window closed before a key"
+    xdotool key space
+else
+    fail "the ended program's window did not hold its last screen"
+fi
+
 wait "$window_pid"
 window_code=$?
 window_pid=""
@@ -234,6 +251,10 @@ if ! diff -r "$tmp/window" "$tmp/headless" >"$tmp/files.diff" 2>&1; then
     fail "the files left behind differ:"
     cat "$tmp/files.diff" >&2
 fi
+for line in "${says[@]}"; do
+    line=${line//\{dir\}/$tmp/window}
+    grep -qxF -- "$line" "$tmp/window.err" || fail "the window program did not say: $line"
+done
 if ((failures > 0)); then
     echo "--- window stderr" >&2
     cat "$tmp/window.err" >&2

@@ -1,32 +1,55 @@
 #include "credits.h"
 
 #include <cstdio>
+#include <string_view>
+
+#include "edition_table.h"
 
 namespace screengen {
 
-std::vector<CreditFile> AllCredits() {
-    return {
-        {"loader/assets/bannera/credits.txt",
+namespace {
+
+struct Credits {
+    std::string_view edition;
+    std::vector<std::string> lines;
+};
+
+const std::vector<Credits>& CreditLines() {
+    static const std::vector<Credits> kCredits = {
+        {"bannera",
          {"Thornvex Incorporated (C) 1994",
           "      Code ...................... Vektor",
           "         Picture ................ Ashgrey",
           "       Music .................... Tremolo",
-          "         Text screen ............ Kilnfire"},
-         {0, 6, 9, 7, 9}},
-        {"loader/assets/bannerb/credits.txt",
+          "         Text screen ............ Kilnfire"}},
+        {"bannerb",
          {"Thornvex Incorporated (C) 1994",
           "      Code ...................... Vektor",
           "        Picture & text screen ... Sable",
-          "       Music .................... Tremolo"},
-         {0, 6, 8, 7}},
-        {"loader/assets/bannerc/credits.txt",
+          "       Music .................... Tremolo"}},
+        {"bannerc",
          {"Thornvex Incorporated (C) 1994",
           "      Code ...................... Vektor",
           "          Picture ............... Frostbyte",
           "       Music .................... Tremolo",
-          "        Text screen ............. Umbra"},
-         {0, 6, 10, 7, 8}},
+          "        Text screen ............. Umbra"}},
     };
+    return kCredits;
+}
+
+}  // namespace
+
+// Each edition of the table gets its lines, laid out by the table's indents.
+std::vector<CreditFile> AllCredits() {
+    std::vector<CreditFile> files;
+    for (const editions::EditionFacts& facts : editions::kEditions) {
+        CreditFile file{"loader/assets/" + std::string(facts.name) + "/credits.txt", {},
+                        {facts.creditIndents.begin(), facts.creditIndents.begin() + facts.creditLineCount}};
+        for (const Credits& credits : CreditLines())
+            if (credits.edition == facts.name) file.lines = credits.lines;
+        files.push_back(std::move(file));
+    }
+    return files;
 }
 
 bool CheckCredits(const std::vector<CreditFile>& files) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,7 +58,13 @@ int main(int argc, char** argv) {
     }
 #endif
 
-    const std::vector<ScreenAsset> screens = AllScreens();
+    std::vector<ScreenAsset> screens;
+    try {
+        screens = AllScreens();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "screengen: %s\n", error.what());
+        return 1;
+    }
     if (!CheckScreens(screens)) return 1;
     const std::vector<CreditFile> credits = AllCredits();
     if (!CheckCredits(credits)) return 1;

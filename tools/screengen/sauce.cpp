@@ -20,7 +20,7 @@ void PutField(std::vector<std::uint8_t>& out, const std::string& text, std::size
     out.insert(out.end(), width - text.size(), ' ');
 }
 
-void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 

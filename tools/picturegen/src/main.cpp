@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <string_view>
+
+#include "edition_table.h"
 #include "failure.h"
 #include "picture.h"
 #include "picture_check.h"
@@ -11,11 +14,28 @@ namespace {
 
 using picturegen::Edition;
 
-const Edition kEditions[] = {
-    {"bannera", {111, 124, {2, 2, 2}, 252, {58, 56, 46}, 214, std::nullopt}, picturegen::MakeBannera},
-    {"bannerb", {89, 122, {1, 1, 1}, 253, {0, 15, 1}, 196, 18}, picturegen::MakeBannerb},
-    {"bannerc", {107, 124, {2, 2, 2}, 253, {57, 61, 61}, std::nullopt, 0}, picturegen::MakeBannerc},
+// The drawing of each edition; its rules are the edition table's.
+struct Drawing {
+    std::string_view name;
+    picturegen::Picture (*make)();
 };
+
+constexpr Drawing kDrawings[] = {
+    {"bannera", picturegen::MakeBannera},
+    {"bannerb", picturegen::MakeBannerb},
+    {"bannerc", picturegen::MakeBannerc},
+};
+
+picturegen::Rgb6 Colour(const std::array<uint8_t, 3>& rgb) { return {rgb[0], rgb[1], rgb[2]}; }
+
+std::optional<int> Given(int value) { return value < 0 ? std::nullopt : std::optional<int>(value); }
+
+picturegen::PictureRules RulesOf(const editions::EditionFacts& facts) {
+    const editions::PaletteFacts& palette = facts.palette;
+    return {palette.entries,         palette.firstIndex,       Colour(palette.firstColour),
+            palette.lastIndex,       Colour(palette.lastColour), Given(facts.whiteIndex),
+            Given(facts.lastColumnNonzero)};
+}
 
 // Draws, checks and writes one edition's picture; a picture that breaks its rules is not written.
 bool WriteEdition(const Edition& edition, const std::filesystem::path& root) {
@@ -29,7 +49,8 @@ bool WriteEdition(const Edition& edition, const std::filesystem::path& root) {
         std::printf("wrote %s\n", file.c_str());
         return true;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "picturegen: %s: %s\n", edition.name, error.what());
+        std::fprintf(stderr, "picturegen: %.*s: %s\n", static_cast<int>(edition.name.size()), edition.name.data(),
+                     error.what());
         return false;
     }
 }
@@ -42,6 +63,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool allWritten = true;
-    for (const Edition& edition : kEditions) allWritten = WriteEdition(edition, argv[1]) && allWritten;
+    for (const editions::EditionFacts& facts : editions::kEditions) {
+        const Drawing* drawing = nullptr;
+        for (const Drawing& candidate : kDrawings)
+            if (candidate.name == facts.name) drawing = &candidate;
+        if (!drawing) {
+            std::fprintf(stderr, "picturegen: no drawing for the edition %.*s\n", static_cast<int>(facts.name.size()),
+                         facts.name.data());
+            allWritten = false;
+            continue;
+        }
+        allWritten = WriteEdition({facts.name, RulesOf(facts), drawing->make}, argv[1]) && allWritten;
+    }
     return allWritten ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "grid.h"
 #include "palette.h"
@@ -24,7 +25,7 @@ struct PictureRules {
 };
 
 struct Edition {
-    const char* name;
+    std::string_view name;
     PictureRules rules;
     Picture (*make)();
 };

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "keyboard_keys.h"
 #include "pcrun.h"
 #include "release_programs.h"
+#include "typed_keys.h"
 
 namespace orderdesk_test {
 
@@ -16,10 +16,6 @@ namespace {
 constexpr int64_t kNsPerMs = 1'000'000;
 // Far beyond any scripted run; a program that hangs ends as a timeout (124).
 const std::string kTimeoutMs = "120000";
-
-void Feed(const std::vector<uint8_t>& codes) {
-    for (uint8_t code : codes) pc::M().ReceiveScanCode(code);
-}
 
 }  // namespace
 
@@ -32,8 +28,7 @@ std::vector<std::string> ScratchDir::Names() const {
 
 KeyScript& KeyScript::Key(const std::string& name, int times) {
     for (int i = 0; i < times; ++i) {
-        args_.push_back("--key");
-        args_.push_back(std::to_string(nextMs_) + ":" + name);
+        entries_.push_back({false, nextMs_, name});
         nextMs_ += kKeyStepMs;
     }
     return *this;
@@ -41,10 +36,27 @@ KeyScript& KeyScript::Key(const std::string& name, int times) {
 
 KeyScript& KeyScript::Type(const std::string& text) {
     if (text.empty()) return *this;
-    args_.push_back("--type");
-    args_.push_back(std::to_string(nextMs_) + ":" + text);
+    entries_.push_back({true, nextMs_, text});
     nextMs_ += static_cast<int64_t>(text.size()) + kKeyStepMs;   // the runner types one a millisecond
     return *this;
+}
+
+std::vector<std::string> KeyScript::Args() const {
+    std::vector<std::string> args;
+    for (const Entry& entry : entries_) {
+        args.push_back(entry.typed ? "--type" : "--key");
+        args.push_back(std::to_string(entry.ms) + ":" + entry.value);
+    }
+    return args;
+}
+
+void KeyScript::ScheduleOn(pc::HeadlessHost& host) const {
+    for (const Entry& entry : entries_) {
+        if (entry.typed)
+            pc::ScheduleText(host, entry.ms, entry.value);
+        else
+            pc::ScheduleKey(host, entry.ms, entry.value);
+    }
 }
 
 KeyScript& KeyScript::Request(const std::vector<std::string>& fields) {
@@ -55,7 +67,8 @@ KeyScript& KeyScript::Request(const std::vector<std::string>& fields) {
 
 RunResult RunOrderdesk(const fs::path& dir, const KeyScript& keys, const std::vector<std::string>& extra) {
     std::vector<std::string> args{"orderdesk", "--dir", dir.string(), "--timeout", kTimeoutMs};
-    args.insert(args.end(), keys.Args().begin(), keys.Args().end());
+    const std::vector<std::string> keyArgs = keys.Args();
+    args.insert(args.end(), keyArgs.begin(), keyArgs.end());
     args.insert(args.end(), extra.begin(), extra.end());
     RunResult result;
     const pc::Program programs[] = {runners::kOrderdeskProgram};
@@ -122,30 +135,7 @@ Session::Session(const fs::path& dir) : host_({"orderdesk", false, 120'000 * kNs
     machine_.files.SetDirectory(dir);
 }
 
-void Session::Key(int64_t ms, const std::string& name) {
-    auto codes = pc::ScanCodesForKeyName(name);
-    if (!codes) throw std::runtime_error("unknown key " + name);
-    host_.At(ms * kNsPerMs, [codes = *codes] { Feed(codes); });
-}
-
-void Session::Keys(const KeyScript& script) {
-    const auto& args = script.Args();
-    for (size_t i = 0; i + 1 < args.size(); i += 2) {
-        const std::string& value = args[i + 1];
-        size_t colon = value.find(':');
-        int64_t ms = std::stoll(value.substr(0, colon));
-        std::string what = value.substr(colon + 1);
-        if (args[i] == "--key") {
-            Key(ms, what);
-            continue;
-        }
-        for (size_t c = 0; c < what.size(); ++c) {
-            auto codes = pc::ScanCodesForChar(static_cast<uint8_t>(what[c]));
-            if (!codes) throw std::runtime_error("cannot type " + what);
-            host_.At((ms + static_cast<int64_t>(c)) * kNsPerMs, [codes = *codes] { Feed(codes); });
-        }
-    }
-}
+void Session::Key(int64_t ms, const std::string& name) { pc::ScheduleKey(host_, ms, name); }
 
 void Session::At(int64_t ms, std::function<void()> action) { host_.At(ms * kNsPerMs, std::move(action)); }
 

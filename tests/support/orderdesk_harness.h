@@ -29,7 +29,8 @@ public:
     std::vector<std::string> Names() const;
 };
 
-// Timed keys for the runner, one after another from kMenuReadyMs.
+// Timed keys, one after another from kMenuReadyMs: as pcrun's --key and
+// --type arguments, or put straight on a host the way pcrun puts them.
 class KeyScript {
 public:
     explicit KeyScript(int64_t startMs = kMenuReadyMs) : nextMs_(startMs) {}
@@ -42,11 +43,17 @@ public:
     KeyScript& Request(const std::vector<std::string>& fields);
     // From the menu with the request entry lit: down to quit, and take it.
     KeyScript& Quit() { return Key("Down").Key("Enter"); }
-    const std::vector<std::string>& Args() const { return args_; }
+    std::vector<std::string> Args() const;
+    void ScheduleOn(pc::HeadlessHost& host) const;
 
 private:
+    struct Entry {
+        bool typed;   // --type TEXT rather than --key KEY
+        int64_t ms;
+        std::string value;
+    };
     int64_t nextMs_;
-    std::vector<std::string> args_;
+    std::vector<Entry> entries_;
 };
 
 struct RunResult {
@@ -88,8 +95,8 @@ class Session {
 public:
     explicit Session(const fs::path& dir);
     void Key(int64_t ms, const std::string& name);
-    // A script's --key and --type entries, at their own times.
-    void Keys(const KeyScript& script);
+    // A script's keys, at their own times.
+    void Keys(const KeyScript& script) { script.ScheduleOn(host_); }
     void At(int64_t ms, std::function<void()> action);
     int Run();
     pc::Machine& machine() { return machine_; }

@@ -1,0 +1,27 @@
+# Runs a generator into a fresh directory and fails unless every file it
+# writes is byte for byte the committed one at the same place under COMMITTED.
+#   cmake -DGENERATOR=exe -DCOMMITTED=dir -DOUTPUT=scratch-dir -DREGENERATE=target -P check_generated.cmake
+file(REMOVE_RECURSE "${OUTPUT}")
+file(MAKE_DIRECTORY "${OUTPUT}")
+execute_process(COMMAND "${GENERATOR}" "${OUTPUT}" RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${GENERATOR} failed (${status})")
+endif()
+file(GLOB_RECURSE made RELATIVE "${OUTPUT}" "${OUTPUT}/*")
+if(NOT made)
+    message(FATAL_ERROR "${GENERATOR} wrote nothing")
+endif()
+set(stale)
+foreach(file IN LISTS made)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${OUTPUT}/${file}" "${COMMITTED}/${file}"
+                    RESULT_VARIABLE differs)
+    if(NOT differs EQUAL 0)
+        list(APPEND stale "${file}")
+    endif()
+endforeach()
+if(stale)
+    list(JOIN stale ", " names)
+    message(FATAL_ERROR "out of date in ${COMMITTED}: ${names}; rebuild them with the '${REGENERATE}' target")
+endif()
+list(LENGTH made count)
+message(STATUS "${count} files as committed")
