@@ -50,7 +50,8 @@ run() {
     local dir
     dir=$(mktemp -d -p "$tmp")
     find "$release" -maxdepth 1 -type f ! -perm -u+x -exec cp {} "$dir/" \;
-    (cd "$dir" && "$runner" --name "$name" "$@" -- "$program" >"$out" 2>/dev/null)
+    # --no-hold: the window closes as the program ends, which ends the run.
+    (cd "$dir" && "$runner" --name "$name" "$@" -- "$program" --no-hold >"$out" 2>/dev/null)
     rm -rf "$dir"
 }
 
