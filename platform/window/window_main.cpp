@@ -95,7 +95,8 @@ public:
     void HoldLastScreen(const std::string& title) {
         SDL_SetWindowTitle(display_.window(), title.c_str());
         SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_ENABLE);
-        for (;;) {
+        // A display that went away ends the hold as a close does.
+        while (!X11WindowLost()) {
             ShowWhatChanged();
             SDL_Event event;
             if (!SDL_WaitEventTimeout(&event, TimeoutMs())) continue;
