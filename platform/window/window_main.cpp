@@ -429,8 +429,8 @@ int RunInWindow(const Program& program, const WindowOptions& options) {
     const Uint32 wakeEvent = SDL_RegisterEvents(1);
     WindowLink link(wakeEvent);
     ProgramThread programThread(program, options, link);
-    // Drawing gives way to the program: a software renderer's threads, made
-    // with the renderer below, must not delay the program's wake-ups.
+    // Drawing gives way to the program: the window's thread, and any threads
+    // an OpenGL renderer makes below, must not delay the program's wake-ups.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWindowNiceness);
     std::string error;
     std::unique_ptr<SdlDisplay> display = SdlDisplay::Create(name, error);
