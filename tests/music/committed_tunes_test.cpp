@@ -1,6 +1,6 @@
 // The two module tunes shipped with the loaders: their files must be
 // well-formed four-channel "M.K." modules that play for 40 to 90 seconds,
-// make sound throughout, and wrap to their first order position.
+// make sound throughout, and on the loop skip their intro.
 #include <libopenmpt/libopenmpt.hpp>
 
 #include <gtest/gtest.h>
@@ -113,16 +113,16 @@ TEST_P(CommittedTune, SoundsThroughoutWithoutClipping) {
     EXPECT_LT(peak, 0.99f);
 }
 
-// The loaders play the song on and on; past its end it must carry on from
-// order position 0.
-TEST_P(CommittedTune, WrapsToItsFirstPosition) {
+// The loaders play the song on and on; its last row jumps back to order
+// position 1, so the loop carries on past the intro instead of replaying it.
+TEST_P(CommittedTune, LoopsBackPastItsIntro) {
     openmpt::module module = Open();
     const double seconds = module.get_duration_seconds();
     module.set_repeat_count(1);
     module.set_position_seconds(seconds - 0.5);
     std::vector<float> block(static_cast<std::size_t>(kOutputRate));  // one second: past the end
     ASSERT_EQ(module.read(kOutputRate, block.size(), block.data()), block.size());
-    EXPECT_EQ(module.get_current_order(), 0);
+    EXPECT_EQ(module.get_current_order(), 1);
     EXPECT_LT(module.get_current_row(), 16);
 }
 
