@@ -54,7 +54,10 @@ Picture MakeBannera() {
 
     DrawGlowBar(canvas, 10, kPictureWidth - 10, 4, colours.orange);
 
+    // Narrower units than the boards' logos, and wider gaps: the name stands clear of the picture's edges.
     const LogoStyle logo{
+        .unitWidth = 6,
+        .letterGap = 5,
         .face = &colours.gold,
         .faceCurve = {{0, 1.0}, {0.4, 0.62}, {0.5, 0.2}, {0.58, 0.38}, {1, 0.92}},
         .rim = &colours.gold,

@@ -104,7 +104,9 @@ Picture MakeBannerc() {
 
     DrawMountains(canvas, colours);
 
+    // Lower letters than the other editions' logos, so both lines and their icicles fit under a clear sky.
     const LogoStyle logo{
+        .unitHeight = 5,
         .face = &colours.ice,
         .faceCurve = {{0, 1.0}, {0.42, 0.62}, {0.5, 0.15}, {0.6, 0.4}, {1, 0.9}},
         .rim = &colours.cyan,
@@ -112,19 +114,19 @@ Picture MakeBannerc() {
         .shadow = &colours.darkGrey,
     };
     const int glacierWidth = LogoWidth("GLACIER", logo) + logo.depth;
-    const DrawnLogo glacier = DrawLogo(canvas, "GLACIER", kCentre - glacierWidth / 2, 6, logo);
+    const DrawnLogo glacier = DrawLogo(canvas, "GLACIER", kCentre - glacierWidth / 2, 13, logo);
     const int pointWidth = LogoWidth("POINT", logo) + logo.depth;
-    const DrawnLogo point = DrawLogo(canvas, "POINT", kCentre - pointWidth / 2, 61, logo);
+    const DrawnLogo point = DrawLogo(canvas, "POINT", kCentre - pointWidth / 2, 62, logo);
 
     DrawIcicles(canvas, glacier.solid, colours);
     DrawIcicles(canvas, point.solid, colours);
 
     const TextStyle details{.ramp = &colours.cyan, .curve = {{0, 0.95}, {1, 0.5}}, .edgeLight = 0.1,
         .shadow = &colours.darkGrey, .shadowLevel = 0.2};
-    DrawTextCentred(canvas, "(612) 555-0187 * 2 NODES * 14.4K", kCentre, 119, details);
+    DrawTextCentred(canvas, "(612) 555-0187 * 2 NODES * 14.4K", kCentre, 116, details);
     const TextStyle member{.ramp = &colours.blue, .curve = {{0, 1.0}, {0.5, 0.85}, {1, 0.6}}, .scaleY = 2,
         .edgeLight = 0.1, .shadow = &colours.darkGrey, .shadowLevel = 0.4};
-    DrawRuledText(canvas, "A THORNVEX MEMBER BOARD", kCentre, 132, member, 139, colours.ice);
+    DrawRuledText(canvas, "A THORNVEX MEMBER BOARD", kCentre, 129, member, 139, colours.ice);
 
     // A clear night sky: faint stars of differing brightness, a few of them twinkling.
     const struct { int x, y, brightness; } stars[] = {

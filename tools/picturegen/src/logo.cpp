@@ -18,25 +18,60 @@ int GlyphPixels(const BigGlyph& glyph, const LogoStyle& style) {
     return static_cast<int>(std::lround(glyph.width * style.unitWidth));
 }
 
-Mask RasteriseLetters(std::string_view text, int left, int top, const LogoStyle& style,
-                      std::vector<LetterBox>& boxes) {
-    Mask face;
+// How much of each element the letters cover, from 4 x 4 samples: an element at least half covered belongs to
+// the face, one covered by less lies on the letters' fringe.
+constexpr int kSamples = 4;
+
+Grid<std::uint8_t> RasteriseLetters(std::string_view text, int left, int top, const LogoStyle& style,
+                                    std::vector<LetterBox>& boxes) {
+    Grid<std::uint8_t> coverage;
     const int height = LogoHeight(style);
     int x0 = left;
     for (char c : text) {
         const BigGlyph& glyph = BigGlyphFor(c);
         const int width = GlyphPixels(glyph, style);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const double u = (x + 0.5) / style.unitWidth;
-                const double v = (y + 0.5) / style.unitHeight;
-                if (glyph.Covers(u, v)) face.Set(x0 + x, top + y, 1);
+        for (int y = -1; y <= height; ++y) {
+            for (int x = -1; x <= width; ++x) {
+                int hits = 0;
+                for (int sy = 0; sy < kSamples; ++sy) {
+                    for (int sx = 0; sx < kSamples; ++sx) {
+                        const double u = (x + (sx + 0.5) / kSamples) / style.unitWidth;
+                        const double v = (y + (sy + 0.5) / kSamples) / style.unitHeight;
+                        if (u >= 0 && v >= 0 && u <= glyph.width && v <= kBigGlyphHeight && glyph.Covers(u, v)) ++hits;
+                    }
+                }
+                const int cx = x0 + x, cy = top + y;
+                if (hits > coverage.At(cx, cy)) coverage.Set(cx, cy, static_cast<std::uint8_t>(hits));
             }
         }
         if (c != ' ') boxes.push_back({c, x0, top, x0 + width, top + height});
         x0 += width + style.letterGap;
     }
+    return coverage;
+}
+
+constexpr int kFullCoverage = kSamples * kSamples;
+
+Mask FaceOf(const Grid<std::uint8_t>& coverage) {
+    Mask face;
+    for (int y = 0; y < coverage.Height(); ++y)
+        for (int x = 0; x < coverage.Width(); ++x)
+            if (2 * coverage.At(x, y) >= kFullCoverage) face.Set(x, y, 1);
     return face;
+}
+
+// The fringe: elements the letters cover by a quarter to a half, drawn where nothing else lies, in the rim's dark
+// end, so a diagonal or a curve steps down to black through one or two darker colours.
+void DrawFringe(Canvas& canvas, const Grid<std::uint8_t>& coverage, const LogoStyle& style) {
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const int hits = coverage.At(x, y);
+            if (4 * hits < kFullCoverage || 2 * hits >= kFullCoverage || canvas.At(x, y) != 0) continue;
+            const double share = static_cast<double>(hits) / kFullCoverage;  // 0.25 .. 0.5
+            const int steps = style.rim->Count();
+            canvas.Set(x, y, style.rim->Step(static_cast<int>(std::lround(share * 0.9 * (steps - 1)))));
+        }
+    }
 }
 
 // Extrusion step (1..depth) behind each uncovered pixel, 0 where the extrusion does not reach.
@@ -153,11 +188,13 @@ int LogoHeight(const LogoStyle& style) { return static_cast<int>(kBigGlyphHeight
 DrawnLogo DrawLogo(Canvas& canvas, std::string_view text, int left, int top, const LogoStyle& style) {
     if (!style.face || !style.rim || !style.extrusion || !style.shadow) Fail("a logo style lacks one of its ramps");
     DrawnLogo logo;
-    logo.face = RasteriseLetters(text, left, top, style, logo.letters);
+    const Grid<std::uint8_t> coverage = RasteriseLetters(text, left, top, style, logo.letters);
+    logo.face = FaceOf(coverage);
     const Grid<std::uint8_t> extrusion = Extrude(logo.face, style.depth);
     DrawShadow(canvas, logo.face, extrusion, top, style);
     DrawExtrusion(canvas, logo.face, extrusion, top, style);
     DrawFace(canvas, logo.face, top, style);
+    DrawFringe(canvas, coverage, style);
     for (int y = 0; y < logo.solid.Height(); ++y) {
         for (int x = 0; x < logo.solid.Width(); ++x) {
             if (logo.face.At(x, y) || extrusion.At(x, y)) logo.solid.Set(x, y, 1);
