@@ -75,8 +75,11 @@ Picture MakeBannerb() {
         .face = &colours.moss,
         .faceCurve = {{0, 1.0}, {0.42, 0.55}, {0.5, 0.12}, {0.6, 0.35}, {1, 0.85}},
         .rim = &colours.moss,
-        .extrusion = &colours.bark,
-        .shadow = &colours.darkGrey,
+        .extrusion = &colours.moss,
+        .extrusionLevel = 0.42,
+        .extrusionBack = &colours.darkGrey,
+        .shadow = &colours.bark,
+        .specular = &colours.glow,
     };
     const int verdantWidth = LogoWidth("VERDANT", logo) + logo.depth;
     const DrawnLogo verdant = DrawLogo(canvas, "VERDANT", kCentre - verdantWidth / 2, 31, logo);

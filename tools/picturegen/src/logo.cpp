@@ -150,12 +150,23 @@ void DrawExtrusion(Canvas& canvas, const Mask& face, const Grid<std::uint8_t>& e
             const double fade = 0.55 * (k - 1) / std::max(1, style.depth - 1);
             // Less light reaches the lower parts of the letters' sides.
             const double lower = 0.2 * (y - top) / LogoHeight(style);
-            canvas.Set(x, y, style.extrusion->Dithered(base - fade - lower + 0.1, x, y));
+            if (style.extrusionBack && k == style.depth) {
+                canvas.Set(x, y, style.extrusionBack->Dithered(base - lower, x, y));
+                continue;
+            }
+            canvas.Set(x, y, style.extrusion->Dithered(style.extrusionLevel * (base - fade - lower + 0.1), x, y));
         }
     }
 }
 
-void DrawFace(Canvas& canvas, const Mask& face, int top, const LogoStyle& style) {
+// Where along its letter, 0 at the left side to 1 at the right, column x lies.
+double AcrossLetter(const std::vector<LetterBox>& letters, int x) {
+    for (const LetterBox& box : letters)
+        if (x >= box.left && x < box.right) return (x - box.left + 0.5) / (box.right - box.left);
+    return 1.0;
+}
+
+void DrawFace(Canvas& canvas, const Mask& face, int top, const LogoStyle& style, const std::vector<LetterBox>& letters) {
     // Light falls from the upper left, mostly from above.
     const double lx = -0.55, ly = -0.835;
     const double height = LogoHeight(style);
@@ -166,6 +177,12 @@ void DrawFace(Canvas& canvas, const Mask& face, int top, const LogoStyle& style)
             if (edge.distance < style.rimWidth + 0.5) {
                 const double lit = edge.nx * lx + edge.ny * ly;
                 const double strength = edge.distance < 1.5 ? 1.0 : 0.75;
+                // The glint runs along the outer row of the edges facing the light, over the left half of each letter.
+                if (style.specular && edge.distance < 1.5 && lit > 0.8 && AcrossLetter(letters, x) < 0.5) {
+                    const int top = style.specular->Count() - 1;
+                    canvas.Set(x, y, style.specular->Step(lit > 0.95 ? top : top - 1));
+                    continue;
+                }
                 canvas.Set(x, y, style.rim->Dithered(0.5 + 0.6 * lit * strength, x, y));
             } else {
                 const double t = (y - top + 0.5) / height;
@@ -193,7 +210,7 @@ DrawnLogo DrawLogo(Canvas& canvas, std::string_view text, int left, int top, con
     const Grid<std::uint8_t> extrusion = Extrude(logo.face, style.depth);
     DrawShadow(canvas, logo.face, extrusion, top, style);
     DrawExtrusion(canvas, logo.face, extrusion, top, style);
-    DrawFace(canvas, logo.face, top, style);
+    DrawFace(canvas, logo.face, top, style, logo.letters);
     DrawFringe(canvas, coverage, style);
     for (int y = 0; y < logo.solid.Height(); ++y) {
         for (int x = 0; x < logo.solid.Width(); ++x) {
