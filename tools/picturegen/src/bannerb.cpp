@@ -95,6 +95,10 @@ Picture MakeBannerb() {
     const TextStyle sysop{.ramp = &colours.grey, .curve = {{0, 0.7}, {1, 0.3}}, .edgeLight = 0.1};
     DrawRuledText(canvas, "SYSOP: MOSSBACK", kCentre, 177, sysop, 119, colours.grey);
 
+    // The artist's tag, small and dim in the lower right corner, clear of the rule.
+    const TextStyle tag{.ramp = &colours.grey, .curve = {{0, 0.4}, {1, 0.2}}, .edgeLight = 0.05};
+    DrawText(canvas, "SBL", kPictureWidth - 12 - TextWidth("SBL", tag), 177, tag);
+
     const LetterBox& v = verdant.letters.front();
     DrawSparkle(canvas, v.left + 2, v.top + 2, 6, colours.moss, colours.white.First());
     const LetterBox& s = abyss.letters.back();

@@ -182,6 +182,9 @@ Picture MakeBannerc() {
         {300, 124, 16}, {62, 146, 14}, {252, 144, 21}, {150, 150, 8}, {196, 156, 13}, {110, 158, 17}, {30, 140, 10},
     };
     for (const auto& star : stars) canvas.Set(star.x, star.y, colours.cyan.Step(star.brightness));
+    // The artist's tag, small and dim in the upper right corner of the sky.
+    const TextStyle tag{.ramp = &colours.blue, .curve = {{0, 0.55}, {1, 0.35}}, .edgeLight = 0.05};
+    DrawText(canvas, "UMB", kDrawnWidth - 10 - TextWidth("UMB", tag), 3, tag);
     const std::uint8_t glint = colours.ice.Brightest();
     DrawSparkle(canvas, 20, 30, 3, colours.cyan, glint);
     DrawSparkle(canvas, 296, 84, 3, colours.cyan, glint);
