@@ -11,6 +11,15 @@ namespace picturegen {
 
 namespace {
 
+// A ramp this long steps finer than the eye tells apart on a letter: its nearest step reads smoother than a
+// dither pattern would. Short ramps still get the pattern between their few steps.
+constexpr int kSmoothRampSteps = 24;
+
+std::uint8_t Shade(const Ramp& ramp, double t, int x, int y) {
+    if (ramp.Count() < kSmoothRampSteps) return ramp.Dithered(t, x, y);
+    return ramp.Step(static_cast<int>(std::lround(std::clamp(t, 0.0, 1.0) * (ramp.Count() - 1))));
+}
+
 // A pixel shows 6/5 as tall as it is wide; distances and normals are measured in that shape.
 constexpr double kPixelAspect = 1.2;
 
@@ -67,9 +76,8 @@ void DrawFringe(Canvas& canvas, const Grid<std::uint8_t>& coverage, const LogoSt
         for (int x = 0; x < canvas.Width(); ++x) {
             const int hits = coverage.At(x, y);
             if (4 * hits < kFullCoverage || 2 * hits >= kFullCoverage || canvas.At(x, y) != 0) continue;
-            const double share = static_cast<double>(hits) / kFullCoverage;  // 0.25 .. 0.5
-            const int steps = style.rim->Count();
-            canvas.Set(x, y, style.rim->Step(static_cast<int>(std::lround(share * 0.9 * (steps - 1)))));
+            // A quarter covered shows the rim's step above black, each further sixteenth one step brighter.
+            canvas.Set(x, y, style.rim->Step(hits - kFullCoverage / 4 + 1));
         }
     }
 }
@@ -130,7 +138,7 @@ void DrawShadow(Canvas& canvas, const Mask& face, const Grid<std::uint8_t>& extr
         for (int x = 0; x < canvas.Width(); ++x) {
             if (solid(x, y) || !solid(x - style.shadowDx, y - style.shadowDy)) continue;
             const double t = (y - style.shadowDy - top + 0.5) / height;
-            canvas.Set(x, y, style.shadow->Dithered(Evaluate(style.shadowCurve, t), x, y));
+            canvas.Set(x, y, Shade(*style.shadow, Evaluate(style.shadowCurve, t), x, y));
         }
     }
 }
@@ -151,10 +159,10 @@ void DrawExtrusion(Canvas& canvas, const Mask& face, const Grid<std::uint8_t>& e
             // Less light reaches the lower parts of the letters' sides.
             const double lower = 0.2 * (y - top) / LogoHeight(style);
             if (style.extrusionBack && k == style.depth) {
-                canvas.Set(x, y, style.extrusionBack->Dithered(base - lower, x, y));
+                canvas.Set(x, y, Shade(*style.extrusionBack, base - lower, x, y));
                 continue;
             }
-            canvas.Set(x, y, style.extrusion->Dithered(style.extrusionLevel * (base - fade - lower + 0.1), x, y));
+            canvas.Set(x, y, Shade(*style.extrusion, style.extrusionLevel * (base - fade - lower + 0.1), x, y));
         }
     }
 }
@@ -176,17 +184,17 @@ void DrawFace(Canvas& canvas, const Mask& face, int top, const LogoStyle& style,
             const EdgeInfo edge = NearestEdge(face, x, y, style.rimWidth + 1);
             if (edge.distance < style.rimWidth + 0.5) {
                 const double lit = edge.nx * lx + edge.ny * ly;
-                const double strength = edge.distance < 1.5 ? 1.0 : 0.75;
+                const double strength = edge.distance < 1.5 ? 1.0 : 0.93;
                 // The glint runs along the outer row of the edges facing the light, over the left half of each letter.
                 if (style.specular && edge.distance < 1.5 && lit > 0.8 && AcrossLetter(letters, x) < 0.5) {
                     const int top = style.specular->Count() - 1;
                     canvas.Set(x, y, style.specular->Step(lit > 0.95 ? top : top - 1));
                     continue;
                 }
-                canvas.Set(x, y, style.rim->Dithered(0.5 + 0.6 * lit * strength, x, y));
+                canvas.Set(x, y, Shade(*style.rim, 0.5 + 0.6 * lit * strength, x, y));
             } else {
                 const double t = (y - top + 0.5) / height;
-                canvas.Set(x, y, style.face->Dithered(Evaluate(style.faceCurve, t), x, y));
+                canvas.Set(x, y, Shade(*style.face, Evaluate(style.faceCurve, t), x, y));
             }
         }
     }
