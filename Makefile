@@ -1,14 +1,17 @@
 # The two set-up commands on a fresh Debian 12 (they install what is missing;
 # `bash build.sh run|test` does the same where make itself is not there yet):
-#   make run    builds the four programs and starts bannera in a window (RUN=orderdesk, ...)
-#   make test   builds everything and runs every test
+#   make run    builds the four programs and starts bannera in a window (RUN=orderdesk, ...),
+#               from this directory: a request file lands here, not in the build tree
+#   make test   builds everything and runs every test (the web page's too, in Chromium)
+#   make web    builds the web page into $(WEB_BUILD)/page; make web-test tests only it
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 RUN ?= bannera
+WEB_BUILD ?= build-web
 PROGRAMS := bannera bannerb bannerc orderdesk
 
-.PHONY: run test bench release all clean
+.PHONY: run test bench release all clean web web-test web-bench
 
 # Configures every time, so that CMAKE_FLAGS given later still count (a
 # configure that changes nothing takes a moment). `make run` leaves the
@@ -25,7 +28,7 @@ release:
 run:
 	@case " $(PROGRAMS) " in *" $(RUN) "*) ;; *) echo "make run: RUN must be one of: $(PROGRAMS) (not '$(RUN)')" >&2; exit 2;; esac
 	@$(MAKE) --no-print-directory release
-	cd $(BUILD)/release && ./$(RUN)
+	$(BUILD)/release/$(RUN)
 
 all:
 	@bash tools/install-deps.sh test
@@ -34,9 +37,23 @@ all:
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory web-test
 
 bench: all
 	bash bench/run.sh $(BUILD)
 
+web:
+	@bash tools/install-deps.sh web
+	bash platform/web/build_page.sh $(BUILD) $(WEB_BUILD) $(JOBS)
+
+# The page in headless Chromium against pcrun's snapshots and files.
+web-test: web
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(call configure,)
+	cmake --build $(BUILD) -j $(JOBS) --target pcrun
+	bash tests/web/run.sh $(BUILD) $(WEB_BUILD)
+
+web-bench: web
+	bash tests/web/run.sh $(BUILD) $(WEB_BUILD) bench
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

@@ -13,8 +13,9 @@ seeds_dir=/usr/share/games/tecnoballz/musics
 mkdir -p "$work/corpus" "$work/seeds" "$work/crashes"
 # shellcheck disable=SC2046
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root/platform" \
-  "$root/tests/fuzz/mod_fuzz.cpp" "$root/platform/mod_format.cpp" "$root/platform/module_engine_openmpt.cpp" \
+  -I"$root/platform/minimod/engine" \
+  "$root/tests/fuzz/mod_fuzz.cpp" "$root/platform/minimod/engine/mod_format.cpp" \
+  "$root/platform/minimod/engine/module_engine_openmpt.cpp" \
   $(pkg-config --cflags --libs libopenmpt) -o "$work/mod_fuzz"
 
 # A minimal complete module: one pattern with one note, one 32-byte sample,

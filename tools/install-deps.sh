@@ -3,7 +3,8 @@
 # missing: through apt-get as root, or through sudo.
 #   tools/install-deps.sh run     build the four programs and run them in a window
 #   tools/install-deps.sh test    and build and run every test (the default)
-#   tools/install-deps.sh ci      and the fuzzer and the benchmarks (CI)
+#   tools/install-deps.sh web     build the web page and test it in Chromium
+#   tools/install-deps.sh ci      all of these, and the fuzzer and the benchmarks (CI)
 # Every package is named here: nothing comes in as a recommendation.
 set -euo pipefail
 
@@ -19,17 +20,23 @@ run=(
 # tests read pcrun's videos back with ffprobe and ffmpeg.
 test=(
   googletest libgtest-dev
-  xvfb xauth xfonts-base libgl1-mesa-dri xdotool imagemagick x11-utils
+  xvfb xauth xfonts-base libgl1-mesa-dri xdotool imagemagick x11-utils x11-xkb-utils xkb-data
   tecnoballz-data ffmpeg
+  desktop-file-utils appstream lintian dpkg-dev
 )
+# The web page: emscripten, libopenmpt's source (apt-get source needs
+# dpkg-dev), and Chromium for its tests, which npm's playwright-core drives.
+web=(emscripten dpkg-dev chromium)
+command -v npm >/dev/null || web+=(npm)
 # The fuzzer is clang's libFuzzer, whose runtime is a package of its own.
 ci=(clang libclang-rt-14-dev)
 
 case $what in
   run) packages=("${run[@]}") ;;
   test) packages=("${run[@]}" "${test[@]}") ;;
-  ci) packages=("${run[@]}" "${test[@]}" "${ci[@]}") ;;
-  *) echo "usage: tools/install-deps.sh [run|test|ci]" >&2; exit 2 ;;
+  web) packages=("${run[@]}" "${web[@]}") ;;
+  ci) packages=("${run[@]}" "${test[@]}" "${web[@]}" "${ci[@]}") ;;
+  *) echo "usage: tools/install-deps.sh [run|test|web|ci]" >&2; exit 2 ;;
 esac
 
 missing=()

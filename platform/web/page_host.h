@@ -1,0 +1,65 @@
+// The program's side of the web front end. The browser has one thread, so
+// the program runs on it, and each of its waits gives the browser its turn:
+// the program's stack is saved (Asyncify) while the page takes key events,
+// plays sound and shows frames, and a waiting program costs no CPU. The clock
+// is the page's real one, held back by how late the browser's timers wake.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "host.h"
+#include "page_audio.h"
+#include "page_files.h"
+#include "page_screen.h"
+
+namespace pc {
+
+class Machine;
+
+// One key event from the page: the codes the keyboard sends, or a character
+// key typed under the visitor's layout (its make code and the layout's
+// character, none for a dead key), as the window sends them.
+struct PageKey {
+    std::vector<uint8_t> codes;
+    bool layoutKey = false;
+    uint8_t make = 0;
+    std::optional<uint8_t> character;
+};
+
+class PageHost : public Host {
+public:
+    explicit PageHost(PageFiles& files);
+
+    int64_t NowNs() const override;
+    // Feeds the page's keys to the machine, shows the screen at each emulated
+    // frame in which it changed, and sleeps in between.
+    void WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready) override;
+    bool WriteStdout(std::string_view bytes) override;
+    AudioDevice* Audio() override { return &audio_; }
+
+    // From the page's key handler, while the program sleeps.
+    void QueueKey(PageKey key);
+
+    // After the program's end: the sound stops, its files and last screen
+    // go to the page, and the screen stays (still blinking) for good.
+    [[noreturn]] void HoldLastScreen(const Machine& machine);
+
+private:
+    bool DeliverKeys(const std::function<bool()>& ready);
+    void SleepUntil(int64_t targetNs);
+
+    int64_t RealNs() const;
+
+    double startMs_;
+    int64_t lateNs_ = 0;   // how far the program's clock is behind the page's
+    int64_t nextFileLookNs_ = 0;
+    std::deque<PageKey> keys_;
+    PageScreen screen_;
+    PageFiles& files_;
+    PageAudio audio_;
+};
+
+}  // namespace pc

@@ -1,0 +1,48 @@
+#include "page_screen.h"
+
+#include <algorithm>
+
+#include "machine.h"
+#include "page_bridge.h"
+#include "vga_timing.h"
+
+namespace pc {
+
+void PageScreen::ShowIfDue(const Machine& machine, int64_t nowNs) {
+    const int64_t frame = vga_timing::FrameAt(nowNs);
+    const bool blinkDue = nextBlinkFrame_ >= 0 && frame >= nextBlinkFrame_;
+    if (frame == lookedFrame_ && !blinkDue) return;
+    Look(machine, frame, false);
+}
+
+void PageScreen::ShowNow(const Machine& machine, int64_t nowNs) { Look(machine, vga_timing::FrameAt(nowNs), true); }
+
+int64_t PageScreen::NextLookNs(int64_t nowNs, int64_t deadlineNs, bool programRan) const {
+    int64_t next = deadlineNs;
+    if (programRan && lookedFrame_ == vga_timing::FrameAt(nowNs))
+        next = std::min(next, vga_timing::FrameStartNs(lookedFrame_ + 1));
+    if (nextBlinkFrame_ >= 0) next = std::min(next, vga_timing::FrameStartNs(nextBlinkFrame_));
+    return next;
+}
+
+void PageScreen::Look(const Machine& machine, int64_t frame, bool force) {
+    lookedFrame_ = frame;
+    // Text mode blinks: the cursor every 8 frames, characters every 16.
+    nextBlinkFrame_ = machine.vga.IsGraphicsMode() ? -1 : (frame / kCursorBlinkFrames + 1) * kCursorBlinkFrames;
+    RenderScreen(machine.vga, machine.bda, frame, frame_);
+    rgba_.resize(frame_.pixels.size() * 4);
+    for (size_t i = 0; i < frame_.pixels.size(); ++i) {
+        const uint32_t p = frame_.pixels[i];
+        rgba_[i * 4] = static_cast<uint8_t>(p >> 16);
+        rgba_[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
+        rgba_[i * 4 + 2] = static_cast<uint8_t>(p);
+        rgba_[i * 4 + 3] = 0xFF;
+    }
+    if (!force && shownWidth_ == frame_.width && rgba_ == shown_) return;
+    page::ShowFrame(rgba_.data(), frame_.width, frame_.height);
+    shown_.swap(rgba_);
+    shownWidth_ = frame_.width;
+    ++framesSent_;
+}
+
+}  // namespace pc

@@ -1,0 +1,25 @@
+// The browser's keyboard as the PC keyboard. KeyboardEvent.code names the
+// physical key, so each key sends the set-1 codes of the key at the same place
+// on a US 101/102-key keyboard, as the window does. (A character key's
+// character is the visitor's layout's, KeyboardEvent.key: see web_key.)
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "keyboard_keys.h"
+
+namespace pc {
+
+// The PC key for a KeyboardEvent.code; nullopt for keys the PC keyboard lacks.
+std::optional<KeyPosition> KeyPositionForCode(std::string_view code);
+
+enum class WebKeyAction { Press, Repeat, Release };
+
+// The codes the keyboard sends for one key event: a repeat sends the make code
+// again (typematic); Pause never repeats, and with Ctrl held it is Break.
+std::vector<uint8_t> ScanCodesForWebKey(std::string_view code, WebKeyAction action, bool ctrlHeld);
+
+}  // namespace pc

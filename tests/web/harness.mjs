@@ -1,0 +1,102 @@
+// What the page's tests and benchmark share: a static file server on
+// 127.0.0.1 for the built page, headless Chromium driven over the DevTools
+// protocol (playwright-core), pcrun runs for the native reference, and the
+// canvas compared with PNG snapshots inside the page.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import http from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+export async function servePage(dir) {
+  const server = http.createServer((request, response) => {
+    const path = new URL(request.url, 'http://page').pathname;
+    const file = normalize(join(dir, path === '/' ? 'index.html' : path));
+    try {
+      if (!file.startsWith(normalize(dir))) throw new Error('outside');
+      const body = readFileSync(file);
+      response.writeHead(200, { 'content-type': types[extname(file)] || 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/index.html`, close: () => server.close() };
+}
+
+// Chromium from CHROMIUM, else the one on PATH.
+export function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
+}
+
+export function launchBrowser() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// Runs pcrun in a fresh directory (with `files` copied in); returns the
+// directory, its stdout and exit code.
+export function pcrun(pcrunPath, program, args, files = []) {
+  const dir = mkdtempSync(join(tmpdir(), `page-${program}-`));
+  for (const file of files) execFileSync('cp', [file, dir]);
+  let stdout = '';
+  let code = 0;
+  try {
+    stdout = execFileSync(pcrunPath, [program, '--dir', dir, ...args], { cwd: dir, encoding: 'utf8' });
+  } catch (error) {
+    stdout = error.stdout;
+    code = error.status;
+  }
+  return { dir, stdout, code };
+}
+
+// The times (virtual ms) of a trace's events that `match` picks.
+export function traceTimes(traceFile, match) {
+  return readFileSync(traceFile, 'utf8').trim().split('\n').map((line) => JSON.parse(line))
+    .filter(match).map((event) => event.t / 1000);
+}
+
+// How many pixels of the canvas differ from the PNG (or -1 when the sizes
+// differ), decoded by the page's own image decoder.
+export function canvasDifference(page, pngFile) {
+  const png = readFileSync(pngFile).toString('base64');
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = document.getElementById('canvas');
+    if (image.width !== canvas.width || image.height !== canvas.height) return -1;
+    const scratch = new OffscreenCanvas(image.width, image.height).getContext('2d');
+    scratch.drawImage(image, 0, 0);
+    const want = scratch.getImageData(0, 0, image.width, image.height).data;
+    const have = canvas.getContext('2d').getImageData(0, 0, image.width, image.height).data;
+    let differ = 0;
+    for (let i = 0; i < want.length; i += 4)
+      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) ++differ;
+    return differ;
+  }, png);
+}
+
+// Polls until the canvas equals the PNG; returns the last difference.
+export async function waitForCanvas(page, pngFile, timeoutMs) {
+  const until = Date.now() + timeoutMs;
+  let differ = await canvasDifference(page, pngFile);
+  while (differ !== 0 && Date.now() < until) {
+    await page.waitForTimeout(25);
+    differ = await canvasDifference(page, pngFile);
+  }
+  return differ;
+}
+
+export function waitForKeyWait(page, timeoutMs = 15000) {
+  return page.waitForFunction(() => window.pcState && window.pcState.waitingForKey, null,
+    { timeout: timeoutMs, polling: 10 });
+}

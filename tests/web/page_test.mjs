@@ -1,0 +1,202 @@
+// The web page in headless Chromium, against the native programs on pcrun:
+//   node --test page_test.mjs   (PAGE_DIR=build-web/page PCRUN=build/pcrun)
+// Each loader shows its picture, text screen and credits exactly as pcrun's
+// snapshots of the same moments, with its tune reaching the audio output;
+// orderdesk, given a full request through key events, offers a download whose
+// bytes equal the native program's file for the same keys.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import {
+  canvasDifference, launchBrowser, pcrun, servePage, traceTimes, waitForCanvas, waitForKeyWait,
+} from './harness.mjs';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const pageDir = process.env.PAGE_DIR || join(root, 'build-web/page');
+const pcrunPath = process.env.PCRUN || join(root, 'build/pcrun');
+
+let server;
+let browser;
+
+before(async () => {
+  assert.ok(existsSync(join(pageDir, 'index.html')), `no page in ${pageDir}: make web first`);
+  server = await servePage(pageDir);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function openProgram(program) {
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(server.url);
+  // A click is the visitor's gesture that lets the page play sound.
+  await page.click(`button[data-program=${program}]`);
+  return { context, page, errors };
+}
+
+// The native run's snapshots: the picture waiting for its key, the text
+// screen in the middle of its 1500 ms, and the credits at the end.
+function loaderReference(program, tune) {
+  const files = tune ? [join(root, 'loader/assets', program, tune)] : [];
+  const keyAt = 5000;
+  const traced = pcrun(pcrunPath, program, ['--key', `${keyAt}:Space`, '--trace', 'trace.jsonl'], files);
+  const [hold] = traceTimes(join(traced.dir, 'trace.jsonl'),
+    (e) => e.ev === 'delay' && e.ms === 1500);
+  assert.ok(hold > keyAt, 'the text screen is held after the key');
+  const run = pcrun(pcrunPath, program, ['--key', `${keyAt}:Space`, '--snapshot', `${keyAt - 1}:picture.png`,
+    '--snapshot', `${Math.round(hold + 750)}:textscreen.png`, '--snapshot', 'exit:credits.png'], files);
+  assert.equal(run.code, 0);
+  return { ...run, shot: (name) => join(run.dir, name) };
+}
+
+const loaders = [
+  { program: 'bannera', tune: 'KV-1.MOD' },
+  { program: 'bannerb', tune: 'KV-3.MOD' },
+  { program: 'bannerc', tune: null },
+];
+
+for (const { program, tune } of loaders) {
+  test(`${program}: picture, key, text screen and credits as on pcrun${tune ? ', with its tune' : ''}`, async () => {
+    const reference = loaderReference(program, tune);
+    const { context, page, errors } = await openProgram(program);
+    try {
+      await waitForKeyWait(page);
+      assert.equal(await canvasDifference(page, reference.shot('picture.png')), 0, 'the faded-in picture');
+
+      if (tune) {
+        await page.waitForFunction(() => window.pcState.audioOutputLevel() > 0.01, null, { timeout: 5000 });
+        assert.ok(await page.evaluate(() => window.pcState.audioPeak) > 0, 'the tune is not silent');
+      } else {
+        assert.equal(await page.evaluate(() => window.pcState.audioSamples), 0, 'no tune, no sound');
+      }
+
+      await page.keyboard.press('Space');
+      assert.equal(await waitForCanvas(page, reference.shot('textscreen.png'), 5000), 0, 'the text screen');
+      await page.waitForFunction(() => window.pcState.ended, null, { timeout: 10000 });
+      assert.equal(await page.evaluate(() => window.pcState.exitCode), 0);
+      // The last screen stays, its cursor still blinking.
+      assert.equal(await waitForCanvas(page, reference.shot('credits.png'), 2000), 0, 'the credits on the screen');
+      assert.equal(await page.textContent('#terminal'), reference.stdout, 'the credits in the terminal');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+// ---- orderdesk: a full request typed through key events.
+
+const answers = [
+  'The Verdant Abyss 94', 'TVA',
+  '4 nodes, 28.8k, 2 GB', 'Online since 1992 :)', '12000 files, 80 subs', 'Fidonet 1:120/555 ok',
+  'Node 1: (313)5550142', 'Node 2: (313)5550143', 'Node 3: (313)5550144', 'Node 4: (313)5550145',
+  'Mossback, the sysop!', 'Lichen & Fern [co-s]',
+  'Anyone from the crew', 'ANSi, 80x25, iCE col',
+  'Logo with our name a', 'nd a green sea theme', 'Deadline: end of May',
+  'Thanks a lot, guys!',
+];
+
+// A German layout's keys for the characters it puts elsewhere than the US
+// layout: the physical key's code with the layout's character.
+const germanKeys = {
+  y: { code: 'KeyZ' }, z: { code: 'KeyY' }, Y: { code: 'KeyZ', shift: true },
+  '[': { code: 'Digit8', altGraph: true }, ']': { code: 'Digit9', altGraph: true },
+};
+
+function dispatchKey(page, type, init) {
+  return page.evaluate(([t, i]) => window.dispatchEvent(new KeyboardEvent(t, i)), [type, init]);
+}
+
+async function typeGerman(page, character) {
+  const { code, shift = false, altGraph = false } = germanKeys[character];
+  if (shift) await dispatchKey(page, 'keydown', { code: 'ShiftLeft', key: 'Shift', shiftKey: true });
+  if (altGraph) await dispatchKey(page, 'keydown', { code: 'AltRight', key: 'AltGraph', modifierAltGraph: true });
+  const held = { shiftKey: shift, modifierAltGraph: altGraph };
+  await dispatchKey(page, 'keydown', { code, key: character, ...held });
+  await dispatchKey(page, 'keyup', { code, key: character, ...held });
+  if (altGraph) await dispatchKey(page, 'keyup', { code: 'AltRight', key: 'AltGraph' });
+  if (shift) await dispatchKey(page, 'keyup', { code: 'ShiftLeft', key: 'Shift' });
+}
+
+// One key at a time, each when the program waits for it.
+async function pressWhenAsked(page, key) {
+  await waitForKeyWait(page);
+  await page.keyboard.press(key);
+}
+
+async function typeWhenAsked(page, text, layoutKeys) {
+  for (const character of text) {
+    await waitForKeyWait(page);
+    if (layoutKeys && germanKeys[character]) await typeGerman(page, character);
+    else await page.keyboard.press(character === ' ' ? 'Space' : character);
+  }
+}
+
+async function altCodeWhenAsked(page, digits) {
+  await waitForKeyWait(page);
+  await page.keyboard.down('Alt');
+  for (const digit of digits) await page.keyboard.press(`Numpad${digit}`);
+  await page.keyboard.up('Alt');
+}
+
+function orderdeskReference() {
+  const args = ['--key', '4000:Enter'];
+  let at = 9000;
+  answers.forEach((answer, i) => {
+    args.push('--type', `${at}:${answer}`);
+    at += 100;
+    if (i === answers.length - 1) args.push('--key', `${at}:AltCode:254`, '--type', `${at + 50}:x`);
+    args.push('--key', `${at + 100}:Enter`);
+    // Well after the fades between the form's pages.
+    at += 2500;
+  });
+  args.push('--key', `${at + 3000}:Down`, '--key', `${at + 3100}:Enter`);
+  const run = pcrun(pcrunPath, 'orderdesk', args);
+  assert.equal(run.code, 0, run.stdout);
+  return readFileSync(join(run.dir, 'TVAt.app'));
+}
+
+test('orderdesk: a request typed in the page downloads the native program\'s file, kept over a reload', async () => {
+  const expected = orderdeskReference();
+  const { context, page, errors } = await openProgram('orderdesk');
+  try {
+    await pressWhenAsked(page, 'Enter');
+    const download = page.waitForEvent('download', { timeout: 60000 });
+    for (const [i, answer] of answers.entries()) {
+      // The board's name and the co-sysops come from a German keyboard.
+      await typeWhenAsked(page, answer, i === 0 || i === 11);
+      if (i === answers.length - 1) {
+        await altCodeWhenAsked(page, '254');
+        await typeWhenAsked(page, 'x', false);
+      }
+      await pressWhenAsked(page, 'Enter');
+    }
+    const file = await download;
+    assert.equal(file.suggestedFilename(), 'TVAt.app');
+    assert.deepEqual(readFileSync(await file.path()), expected);
+
+    await pressWhenAsked(page, 'ArrowDown');
+    await pressWhenAsked(page, 'Enter');
+    await page.waitForFunction(() => window.pcState.ended, null, { timeout: 10000 });
+    assert.equal(await page.evaluate(() => window.pcState.exitCode), 0);
+    assert.match(await page.textContent('#sendto'), /Upload your request file to The Verdant Abyss/);
+
+    await page.reload();
+    const kept = await page.evaluate(async () => {
+      const link = [...document.querySelectorAll('#saved a')].find((a) => a.download === 'TVAt.app');
+      return link ? [...new Uint8Array(await (await fetch(link.href)).arrayBuffer())] : null;
+    });
+    assert.deepEqual(Buffer.from(kept ?? []), expected, 'the request is still there after a reload');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
