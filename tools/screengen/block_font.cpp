@@ -167,6 +167,10 @@ void DrawLogo(TextCanvas& canvas, int column, int row, const LetterMask& mask, c
             const std::optional<Cell> shaded = ShadedRow(style, r);
             if (top == Paint::kLetter && bottom == Paint::kLetter && shaded) {
                 cell = *shaded;
+                // The right edge of a stroke turns from the light: one shade thinner than its middle.
+                const bool rightEdge = !mask.At(x + 1, 2 * r) && !mask.At(x + 1, 2 * r + 1);
+                if (rightEdge && cell.ch == cp437::kDarkShade) cell.ch = cp437::kMediumShade;
+                else if (rightEdge && cell.ch == cp437::kMediumShade) cell.ch = cp437::kLightShade;
             } else if (top != Paint::kNone || bottom != Paint::kNone) {
                 cell = HalfBlockCell(EdgeColourOf(style, top, 2 * r, shaded),
                                      EdgeColourOf(style, bottom, 2 * r + 1, shaded), cell);
