@@ -1,49 +1,43 @@
 #include "sdl_display.h"
 
-#include <algorithm>
-#include <cstdint>
+#include "renderer_presenter.h"
+#include "surface_presenter.h"
 
 namespace pc {
 
 namespace {
 
-// Room for the title bar and frame that the window manager adds.
-constexpr int kDecorationHeight = 48;
+// The window's surface, else SDL's own software renderer.
+std::unique_ptr<Presenter> OpenSoftware(SDL_Window* window, std::string& error) {
+    // The surface is the X server's shared memory, not an OpenGL texture
+    // (unless SDL_FRAMEBUFFER_ACCELERATION in the environment says otherwise).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (std::unique_ptr<Presenter> surface = SurfacePresenter::Create(window, error)) return surface;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return std::make_unique<RendererPresenter>(renderer);
+}
 
-int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+std::unique_ptr<Presenter> OpenPresenter(SDL_Window* window, PresentationPath requested, std::string& error) {
+    const PresentationPath path = PathFromEnvironment(requested);
+    if (path == PresentationPath::Software) return OpenSoftware(window, error);
+    if (path == PresentationPath::Automatic && !ServerMayRenderOnGpu(window)) return OpenSoftware(window, error);
+    // Presenting waits for the monitor; the program's clock runs on another thread.
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer != nullptr && path == PresentationPath::Automatic && RendersInSoftware(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (renderer == nullptr) return OpenSoftware(window, error);
+    return std::make_unique<RendererPresenter>(renderer);
+}
 
 }  // namespace
 
-DisplayLayout ComputeDisplayLayout(int sourceWidth, int sourceHeight, int areaWidth, int areaHeight,
-                                   int maxTextureWidth, int maxTextureHeight) {
-    DisplayLayout layout;
-    areaWidth = std::max(areaWidth, 1);
-    areaHeight = std::max(areaHeight, 1);
-    if (static_cast<int64_t>(areaWidth) * 3 <= static_cast<int64_t>(areaHeight) * 4) {
-        layout.width = areaWidth;
-        layout.height = std::max(1, (areaWidth * 3 + 2) / 4);
-    } else {
-        layout.height = areaHeight;
-        layout.width = std::max(1, (areaHeight * 4 + 1) / 3);
-    }
-    layout.x = (areaWidth - layout.width) / 2;
-    layout.y = (areaHeight - layout.height) / 2;
-    layout.scaleX = std::max(1, CeilDiv(layout.width, sourceWidth));
-    layout.scaleY = std::max(1, CeilDiv(layout.height, sourceHeight));
-    if (maxTextureWidth > 0) layout.scaleX = std::max(1, std::min(layout.scaleX, maxTextureWidth / sourceWidth));
-    if (maxTextureHeight > 0) layout.scaleY = std::max(1, std::min(layout.scaleY, maxTextureHeight / sourceHeight));
-    return layout;
-}
-
-WindowSize ChooseWindowSize(int usableWidth, int usableHeight) {
-    constexpr WindowSize kComfortable{960, 720};
-    const int height = usableHeight - kDecorationHeight;
-    if (usableWidth >= kComfortable.width && height >= kComfortable.height) return kComfortable;
-    const int units = std::max(80, std::min(usableWidth / 4, height / 3));
-    return {units * 4, units * 3};
-}
-
-std::unique_ptr<SdlDisplay> SdlDisplay::Create(std::string_view title, std::string& error) {
+std::unique_ptr<SdlDisplay> SdlDisplay::Create(std::string_view title, std::string& error, PresentationPath path) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_Rect usable{0, 0, 1280, 1024};
     SDL_GetDisplayUsableBounds(0, &usable);
@@ -55,42 +49,21 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Create(std::string_view title, std::stri
         error = SDL_GetError();
         return nullptr;
     }
-    // Presenting waits for the monitor; the program's clock runs on another thread.
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer == nullptr) {
-        error = SDL_GetError();
+    SDL_SetWindowMinimumSize(window, 320, 240);
+    std::unique_ptr<Presenter> presenter = OpenPresenter(window, path, error);
+    if (!presenter) {
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    return std::unique_ptr<SdlDisplay>(new SdlDisplay(window, renderer));
+    return std::unique_ptr<SdlDisplay>(new SdlDisplay(window, std::move(presenter)));
 }
 
-SdlDisplay::SdlDisplay(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        canUseTargets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-        maxTextureWidth_ = info.max_texture_width;
-        maxTextureHeight_ = info.max_texture_height;
-    }
-    SDL_SetWindowMinimumSize(window_, 320, 240);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
-}
+SdlDisplay::SdlDisplay(SDL_Window* window, std::unique_ptr<Presenter> presenter)
+    : window_(window), presenter_(std::move(presenter)) {}
 
 SdlDisplay::~SdlDisplay() {
-    DropTextures();
-    SDL_DestroyRenderer(renderer_);
+    presenter_.reset();
     SDL_DestroyWindow(window_);
-}
-
-void SdlDisplay::DropTextures() {
-    if (screen_) SDL_DestroyTexture(screen_);
-    if (enlarged_) SDL_DestroyTexture(enlarged_);
-    screen_ = nullptr;
-    enlarged_ = nullptr;
-    layoutStale_ = true;
 }
 
 bool SdlDisplay::IsFullscreen() const {
@@ -101,77 +74,43 @@ void SdlDisplay::ToggleFullscreen() {
     const bool toFullscreen = !IsFullscreen();
     SDL_SetWindowFullscreen(window_, toFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_ShowCursor(toFullscreen ? SDL_DISABLE : SDL_ENABLE);
-    layoutStale_ = true;
+    presenter_->AreaResized();
     presentAgain_ = true;
 }
 
 void SdlDisplay::OnWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        layoutStale_ = true;
+        presenter_->AreaResized();
         presentAgain_ = true;
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_RESTORED: presentAgain_ = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+        presenter_->ContentLost();
+        presentAgain_ = true;
+        break;
     default: break;
     }
 }
 
+void SdlDisplay::OnRenderTargetsReset() {
+    presenter_->ContentLost();
+    presentAgain_ = true;
+}
+
 void SdlDisplay::OnRenderDeviceReset() {
-    // The textures are gone with the device: the next frame is drawn anew.
-    DropTextures();
-    drawAgain_ = true;
+    if (presenter_->DeviceReset()) drawAgain_ = true;
 }
 
 void SdlDisplay::Draw(const Vga& vga, const BiosDataArea& bda, int64_t frame) {
     drawAgain_ = false;
     RenderScreen(vga, bda, frame, frame_);
-    int width = 0, height = 0;
-    if (screen_) SDL_QueryTexture(screen_, nullptr, nullptr, &width, &height);
-    if (!screen_ || width != frame_.width || height != frame_.height) {
-        DropTextures();
-        screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
-                                    frame_.height);
-        if (screen_) SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
-    }
-    if (screen_) SDL_UpdateTexture(screen_, nullptr, frame_.pixels.data(), frame_.width * 4);
-}
-
-void SdlDisplay::UpdateLayout() {
-    if (!layoutStale_ || !screen_) return;
-    layoutStale_ = false;
-    int areaWidth = 0, areaHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &areaWidth, &areaHeight);
-    layout_ = ComputeDisplayLayout(frame_.width, frame_.height, areaWidth, areaHeight, maxTextureWidth_,
-                                   maxTextureHeight_);
-    const int width = frame_.width * layout_.scaleX;
-    const int height = frame_.height * layout_.scaleY;
-    int oldWidth = 0, oldHeight = 0;
-    if (enlarged_) SDL_QueryTexture(enlarged_, nullptr, nullptr, &oldWidth, &oldHeight);
-    if (enlarged_ && oldWidth == width && oldHeight == height) return;
-    if (enlarged_) SDL_DestroyTexture(enlarged_);
-    enlarged_ = nullptr;
-    if (!canUseTargets_) return;   // then the screen is filtered straight to the window
-    enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+    presenter_->Upload(frame_);
 }
 
 void SdlDisplay::Present() {
     presentAgain_ = false;
-    UpdateLayout();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_Texture* picture = screen_;
-    if (screen_ && enlarged_ && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
-        SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        picture = enlarged_;
-    }
-    SDL_RenderClear(renderer_);
-    if (picture) {
-        const SDL_Rect target{layout_.x, layout_.y, layout_.width, layout_.height};
-        SDL_RenderCopy(renderer_, picture, nullptr, &target);
-    }
-    SDL_RenderPresent(renderer_);
+    presenter_->Present();
 }
 
 }  // namespace pc

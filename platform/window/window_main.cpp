@@ -95,7 +95,8 @@ public:
     void HoldLastScreen(const std::string& title) {
         SDL_SetWindowTitle(display_.window(), title.c_str());
         SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_ENABLE);
-        for (;;) {
+        // A display that went away ends the hold as a close does.
+        while (!X11WindowLost()) {
             ShowWhatChanged();
             SDL_Event event;
             if (!SDL_WaitEventTimeout(&event, TimeoutMs())) continue;
@@ -428,8 +429,8 @@ int RunInWindow(const Program& program, const WindowOptions& options) {
     const Uint32 wakeEvent = SDL_RegisterEvents(1);
     WindowLink link(wakeEvent);
     ProgramThread programThread(program, options, link);
-    // Drawing gives way to the program: a software renderer's threads, made
-    // with the renderer below, must not delay the program's wake-ups.
+    // Drawing gives way to the program: the window's thread, and any threads
+    // an OpenGL renderer makes below, must not delay the program's wake-ups.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWindowNiceness);
     std::string error;
     std::unique_ptr<SdlDisplay> display = SdlDisplay::Create(name, error);

@@ -1,0 +1,92 @@
+// The window's own work for one changed frame on the software path, in the
+// first window's 960x720: rendering the screen, finding what changed and
+// enlarging it into the window's pixels. A fade changes every pixel of every
+// frame at 70 frames a second; a typed character one cell.
+#include <algorithm>
+#include <vector>
+
+#include "bench_util.h"
+#include "display_layout.h"
+#include "screen_render.h"
+#include "sharp_scale.h"
+#include "vga.h"
+
+namespace {
+
+constexpr int kWindowWidth = 960, kWindowHeight = 720;
+constexpr double kFramesPerSecond = 70.086;
+
+// Microseconds a call of `work` takes, the least of several rounds.
+template <typename Work>
+double MicrosecondsPer(Work work) {
+    constexpr int kCalls = 200;
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        const double start = bench::CpuSeconds();
+        for (int i = 0; i < kCalls; ++i) work(i);
+        best = std::min(best, (bench::CpuSeconds() - start) / kCalls * 1e6);
+    }
+    return best;
+}
+
+// A picture of every colour; or a menu-like text screen: a line of text on
+// every other row, blank cells around it.
+void FillScreen(pc::Vga& vga, int mode) {
+    vga.ApplyMode(static_cast<uint8_t>(mode), true);
+    if (mode == 0x13) {
+        for (int i = 0; i < 64000; ++i) vga.graphicsMemory()[i] = static_cast<uint8_t>(i % 320 + i / 320);
+        return;
+    }
+    uint8_t* cells = vga.textMemory();
+    for (int row = 0; row < pc::kTextRows; row += 2)
+        for (int column = 10; column < 70; ++column) {
+            cells[(row * pc::kTextColumns + column) * 2] = static_cast<uint8_t>('A' + (row + column) % 26);
+            cells[(row * pc::kTextColumns + column) * 2 + 1] = static_cast<uint8_t>(1 + row % 15);
+        }
+}
+
+void Report(const char* screen, int mode) {
+    pc::Vga vga;
+    pc::BiosDataArea bda;
+    FillScreen(vga, mode);
+    pc::Frame before, after;
+    pc::RenderScreen(vga, bda, 0, before);
+    const pc::DisplayLayout layout =
+        pc::ComputeDisplayLayout(before.width, before.height, kWindowWidth, kWindowHeight);
+    pc::SharpScaler scaler;
+    scaler.Configure(before.width, before.height, layout);
+    std::vector<uint32_t> window(static_cast<size_t>(kWindowWidth) * kWindowHeight);
+    const pc::PixelRect whole{0, 0, layout.width, layout.height};
+
+    const double render = MicrosecondsPer([&](int i) {
+        vga.StoreDacEntry(i & 255, static_cast<uint8_t>(i & 63), 0, 0);
+        pc::RenderScreen(vga, bda, 0, after);
+    });
+    const double compare = MicrosecondsPer([&](int) {
+        volatile int width = pc::ChangedArea(before.pixels.data(), after.pixels.data(), after.width, after.height).width;
+        (void)width;
+    });
+    const double scale = MicrosecondsPer([&](int) { scaler.Scale(after.pixels.data(), whole, window.data(), kWindowWidth); });
+    // A character cell, or as much of the picture.
+    const pc::PixelRect cell = scaler.OutputOf({before.width / 2, before.height / 2, 9, 16});
+    const double scaleCell = MicrosecondsPer([&](int) { scaler.Scale(after.pixels.data(), cell, window.data(), kWindowWidth); });
+
+    char name[96];
+    std::snprintf(name, sizeof name, "%s: render the screen", screen);
+    bench::Figure(name, render, "us/frame");
+    std::snprintf(name, sizeof name, "%s: find what changed", screen);
+    bench::Figure(name, compare, "us/frame");
+    std::snprintf(name, sizeof name, "%s: enlarge all to 960x720", screen);
+    bench::Figure(name, scale, "us/frame");
+    std::snprintf(name, sizeof name, "%s: enlarge one changed 9x16 cell", screen);
+    bench::Figure(name, scaleCell, "us/frame");
+    std::snprintf(name, sizeof name, "%s: a fade (all three, 70 frames/s)", screen);
+    bench::Figure(name, (render + compare + scale) * kFramesPerSecond / 1e6, "cores", "(goal < 0.1 with sending)");
+}
+
+}  // namespace
+
+int main() {
+    Report("mode 13h", 0x13);
+    Report("text mode", 0x03);
+}

@@ -1,0 +1,94 @@
+#include "surface_presenter.h"
+
+#include <utility>
+
+namespace pc {
+
+std::unique_ptr<SurfacePresenter> SurfacePresenter::Create(SDL_Window* window, std::string& error) {
+    std::unique_ptr<SurfacePresenter> presenter(new SurfacePresenter(window));
+    if (!presenter->Prepare()) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_FillRect(presenter->surface_, nullptr, 0);
+    SDL_UpdateWindowSurface(window);
+    return presenter;
+}
+
+SurfacePresenter::~SurfacePresenter() {
+    if (shadow_) SDL_FreeSurface(shadow_);
+}
+
+void SurfacePresenter::Upload(Frame& frame) {
+    if (frame.width != shown_.width || frame.height != shown_.height) {
+        layoutStale_ = true;
+    } else {
+        changed_ = Union(changed_, ChangedArea(shown_.pixels.data(), frame.pixels.data(), frame.width, frame.height));
+    }
+    std::swap(shown_, frame);
+}
+
+// The window's surface as it is now (a resize makes SDL replace it), laid
+// out for the picture; false when there is none.
+bool SurfacePresenter::Prepare() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
+        surface_ = surface;
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
+        layoutStale_ = true;
+        if (shadow_) SDL_FreeSurface(shadow_);
+        shadow_ = nullptr;
+        if (surface->format->format != SDL_PIXELFORMAT_RGB888) {
+            shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+            if (shadow_ == nullptr) return false;
+            SDL_SetSurfaceBlendMode(shadow_, SDL_BLENDMODE_NONE);
+        }
+    }
+    return true;
+}
+
+void SurfacePresenter::Send(const SDL_Rect& rect) {
+    if (shadow_) {
+        SDL_Rect area = rect;
+        SDL_BlitSurface(shadow_, &rect, surface_, &area);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+}
+
+void SurfacePresenter::Present() {
+    if (!Prepare()) return;
+    const bool haveScreen = shown_.width > 0 && !shown_.pixels.empty();
+    SDL_Surface* canvas = Canvas();
+    if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
+    auto* pixels = static_cast<uint32_t*>(canvas->pixels);
+    const int pitch = canvas->pitch / 4;
+    SDL_Rect sent{0, 0, 0, 0};
+    if (layoutStale_) {
+        // Bars and picture anew.
+        layoutStale_ = false;
+        SDL_FillRect(canvas, nullptr, 0);
+        if (haveScreen) {
+            layout_ = ComputeDisplayLayout(shown_.width, shown_.height, surfaceWidth_, surfaceHeight_);
+            scaler_.Configure(shown_.width, shown_.height, layout_);
+            scaler_.Scale(shown_.pixels.data(), {0, 0, layout_.width, layout_.height},
+                          pixels + static_cast<size_t>(layout_.y) * pitch + layout_.x, pitch);
+        }
+        sent = {0, 0, surfaceWidth_, surfaceHeight_};
+    } else if (haveScreen && !changed_.Empty()) {
+        const PixelRect area = scaler_.OutputOf(changed_);
+        scaler_.Scale(shown_.pixels.data(), area, pixels + static_cast<size_t>(layout_.y) * pitch + layout_.x,
+                      pitch);
+        sent = {layout_.x + area.x, layout_.y + area.y, area.width, area.height};
+    }
+    changed_ = {};
+    if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+    if (contentLost_) {
+        contentLost_ = false;
+        sent = {0, 0, surfaceWidth_, surfaceHeight_};
+    }
+    if (sent.w > 0 && sent.h > 0) Send(sent);
+}
+
+}  // namespace pc
