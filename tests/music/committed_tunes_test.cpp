@@ -1,7 +1,8 @@
 // The two module tunes shipped with the loaders: their files must be
 // well-formed four-channel "M.K." modules that play for 40 to 90 seconds,
-// make sound throughout, and wrap to their first order position.
+// make sound throughout, and on the loop skip their intro.
 #include <libopenmpt/libopenmpt.hpp>
+#include <libopenmpt/libopenmpt_ext.hpp>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,13 +31,17 @@ constexpr int kOutputRate = 10000;  // what the loaders ask the player for
 struct Tune {
     const char* path;
     const char* title;
+    std::vector<int> quietPositions;  // intro or breakdown
+    std::vector<int> fullPositions;
+    int leadChannel;                  // from 0
+    int chordChannel;
 };
 
 void PrintTo(const Tune& tune, std::ostream* out) { *out << tune.path; }
 
 const Tune kTunes[] = {
-    {"loader/assets/bannera/KV-1.MOD", "thornvex loader 1"},
-    {"loader/assets/bannerb/KV-3.MOD", "thornvex loader 3"},
+    {"loader/assets/bannera/KV-1.MOD", "thornvex loader 1", {0}, {2, 3, 4, 5}, 3, 2},
+    {"loader/assets/bannerb/KV-3.MOD", "thornvex loader 3", {8}, {2, 3, 4, 5, 6, 7}, 2, 3},
 };
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
@@ -60,6 +66,30 @@ double Rms(const float* begin, const float* end) {
     double sum = 0;
     for (const float* p = begin; p != end; ++p) sum += static_cast<double>(*p) * *p;
     return std::sqrt(sum / static_cast<double>(end - begin));
+}
+
+// The mix's loudness (RMS in dB of full scale) in each order position of one pass, as the
+// player mixes it: no interpolation, no volume ramping. `solo` keeps one channel audible.
+std::map<int, double> LoudnessByPosition(const std::vector<std::uint8_t>& bytes, int solo = -1) {
+    openmpt::module_ext module(bytes);
+    module.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+    module.set_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH, 0);
+    auto* interactive = static_cast<openmpt::ext::interactive*>(module.get_interface(openmpt::ext::interactive_id));
+    if (solo >= 0)
+        for (int channel = 0; channel < 4; ++channel) interactive->set_channel_volume(channel, channel == solo ? 1.0 : 0.0);
+    std::map<int, std::pair<double, std::size_t>> sums;
+    std::vector<float> block(100);
+    while (true) {
+        const int position = module.get_current_order();
+        const std::size_t frames = module.read(kOutputRate, block.size(), block.data());
+        if (frames == 0) break;
+        auto& [sum, count] = sums[position];
+        for (std::size_t i = 0; i < frames; ++i) sum += static_cast<double>(block[i]) * block[i];
+        count += frames;
+    }
+    std::map<int, double> loudness;
+    for (const auto& [position, sum] : sums) loudness[position] = 10 * std::log10(sum.first / sum.second + 1e-12);
+    return loudness;
 }
 
 class CommittedTune : public testing::TestWithParam<Tune> {
@@ -113,17 +143,40 @@ TEST_P(CommittedTune, SoundsThroughoutWithoutClipping) {
     EXPECT_LT(peak, 0.99f);
 }
 
-// The loaders play the song on and on; past its end it must carry on from
-// order position 0.
-TEST_P(CommittedTune, WrapsToItsFirstPosition) {
+// The loaders play the song on and on; its last row jumps back to order
+// position 1, so the loop carries on past the intro instead of replaying it.
+TEST_P(CommittedTune, LoopsBackPastItsIntro) {
     openmpt::module module = Open();
     const double seconds = module.get_duration_seconds();
     module.set_repeat_count(1);
     module.set_position_seconds(seconds - 0.5);
     std::vector<float> block(static_cast<std::size_t>(kOutputRate));  // one second: past the end
     ASSERT_EQ(module.read(kOutputRate, block.size(), block.data()), block.size());
-    EXPECT_EQ(module.get_current_order(), 0);
+    EXPECT_EQ(module.get_current_order(), 1);
     EXPECT_LT(module.get_current_row(), 16);
+}
+
+// The quiet sections sit at least 6 dB under every full one, so the full ones land.
+TEST_P(CommittedTune, QuietSectionsSitSixDecibelsUnderTheFullOnes) {
+    const std::map<int, double> loudness = LoudnessByPosition(bytes_);
+    for (int quiet : GetParam().quietPositions) {
+        ASSERT_TRUE(loudness.count(quiet)) << "position " << quiet;
+        for (int full : GetParam().fullPositions) {
+            ASSERT_TRUE(loudness.count(full)) << "position " << full;
+            EXPECT_LE(loudness.at(quiet), loudness.at(full) - 6.0)
+                << "quiet position " << quiet << " against full position " << full;
+        }
+    }
+}
+
+// Over the full sections the lead stands at least 3 dB over the chords behind it.
+TEST_P(CommittedTune, TheLeadStandsOverTheChords) {
+    const std::map<int, double> lead = LoudnessByPosition(bytes_, GetParam().leadChannel);
+    const std::map<int, double> chords = LoudnessByPosition(bytes_, GetParam().chordChannel);
+    for (int full : GetParam().fullPositions) {
+        if (lead.at(full) < -60) continue;  // a section without the lead
+        EXPECT_GE(lead.at(full), chords.at(full) + 3.0) << "position " << full;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Loaders, CommittedTune, testing::ValuesIn(kTunes), [](const auto& info) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cp437.h"
 #include "half_blocks.h"
 
 namespace screengen {
@@ -132,6 +133,24 @@ std::optional<Cell> ShadedRow(const LogoStyle& style, int row) {
     return r < style.shadedRows.size() ? style.shadedRows[r] : std::nullopt;
 }
 
+// The colour a shaded cell reads as from a distance: a dark shade is three quarters its
+// foreground, a light one three quarters its background; a medium shade reads as either.
+int DominantColour(const Cell& shaded, int own) {
+    const int fg = shaded.attr & 0x0F;
+    const int bg = shaded.attr >> 4;
+    if (shaded.ch == cp437::kDarkShade) return fg;
+    if (shaded.ch == cp437::kLightShade) return bg;
+    return own == bg ? bg : fg;
+}
+
+// In a row that shows its full cells shaded, a letter pixel in a half-covered cell takes the
+// shade's dominant colour, so the letter's edge matches its shaded middle.
+std::optional<int> EdgeColourOf(const LogoStyle& style, Paint paint, int y, const std::optional<Cell>& shaded) {
+    const std::optional<int> colour = ColourOf(style, paint, y);
+    if (paint != Paint::kLetter || !shaded || !colour) return colour;
+    return DominantColour(*shaded, *colour);
+}
+
 }  // namespace
 
 int LogoColumns(const LetterMask& mask) { return mask.Width() + kShadowRight; }
@@ -148,8 +167,13 @@ void DrawLogo(TextCanvas& canvas, int column, int row, const LetterMask& mask, c
             const std::optional<Cell> shaded = ShadedRow(style, r);
             if (top == Paint::kLetter && bottom == Paint::kLetter && shaded) {
                 cell = *shaded;
+                // The right edge of a stroke turns from the light: one shade thinner than its middle.
+                const bool rightEdge = !mask.At(x + 1, 2 * r) && !mask.At(x + 1, 2 * r + 1);
+                if (rightEdge && cell.ch == cp437::kDarkShade) cell.ch = cp437::kMediumShade;
+                else if (rightEdge && cell.ch == cp437::kMediumShade) cell.ch = cp437::kLightShade;
             } else if (top != Paint::kNone || bottom != Paint::kNone) {
-                cell = HalfBlockCell(ColourOf(style, top, 2 * r), ColourOf(style, bottom, 2 * r + 1), cell);
+                cell = HalfBlockCell(EdgeColourOf(style, top, 2 * r, shaded),
+                                     EdgeColourOf(style, bottom, 2 * r + 1, shaded), cell);
             }
         }
     }

@@ -63,6 +63,7 @@ void Moon(PixelImage& image, int cx, int cy, int radius) {
 void NightScene(TextCanvas& s) {
     constexpr int kSkyShadeRow = 11;  // first of the three rows that shade black into blue
     constexpr int kWaterLine = 44;    // pixel row
+    constexpr int kMoonX = 38;        // pixel column of the moon's centre
     for (int row = 1; row <= kRows; ++row)
         s.Fill(1, row, kPictureColumns, 1, ' ', Attr(7, row >= kSkyShadeRow + 3 ? 1 : 0));
     const std::uint8_t shades[] = {kLightShade, kMediumShade, kDarkShade};
@@ -70,7 +71,7 @@ void NightScene(TextCanvas& s) {
     Stars(s, 1, kPictureColumns, 1, kSkyShadeRow + 1, 7u);
 
     PixelImage land(kPictureColumns, 2 * kRows);
-    Moon(land, 40, 30, 3);
+    Moon(land, kMoonX, 25, 3);  // high in the blue, well clear of the peaks below
     const std::vector<RidgePoint> far = {{0, 40},  {4, 36},  {8, 33},  {11, 35}, {14, 34}, {19, 38}, {24, 35},
                                          {29, 31}, {33, 35}, {37, 37}, {42, 34}, {46, 37}, {49, 36}};
     const std::vector<RidgePoint> near = {{0, 41},  {5, 43},  {10, 40}, {15, 42}, {22, 44},
@@ -84,9 +85,28 @@ void NightScene(TextCanvas& s) {
         for (int y = ridge; y < kWaterLine + reflection; ++y) land.Set(x, y, 0);
     }
     land.Draw(s, 1, 1);
-    for (int row = 23; row <= kRows; ++row)
-        for (int column = 1 + (row * 2) % 5; column <= kPictureColumns; column += 5)
-            if (s.At(column, row).ch == ' ') s.Put(column, row, kSingleHorizontal, Attr(row == 23 ? 7 : 9, 1));
+    // Ripples on the lake, placed by hand: sparse and uneven, longer towards the shore, and under the
+    // moon a broken path of its light, brightest nearest the far shore.
+    struct Ripple {
+        int row;
+        int column;
+        int length;
+        std::uint8_t ch;
+        int colour;
+    };
+    constexpr int kMoonColumn = 1 + kMoonX;
+    const Ripple ripples[] = {
+        {23, 4, 1, kSingleHorizontal, 9},  {23, 12, 2, kSingleHorizontal, 9}, {23, 25, 1, kMiddleDot, 9},
+        {23, 47, 2, kSingleHorizontal, 9}, {24, 7, 3, kSingleHorizontal, 9},  {24, 19, 1, kSingleHorizontal, 9},
+        {24, 29, 2, kSingleHorizontal, 9}, {25, 2, 2, kSingleHorizontal, 9},  {25, 15, 4, kSingleHorizontal, 9},
+        {25, 32, 1, kSingleHorizontal, 9}, {25, 45, 3, kSingleHorizontal, 9},
+        {23, kMoonColumn - 1, 3, kSingleHorizontal, 15}, {24, kMoonColumn - 2, 2, kSingleHorizontal, 7},
+        {24, kMoonColumn + 1, 1, kSingleHorizontal, 15}, {25, kMoonColumn - 1, 1, kMiddleDot, 7},
+        {25, kMoonColumn + 1, 2, kSingleHorizontal, 7},
+    };
+    for (const Ripple& r : ripples)
+        for (int column = r.column; column < r.column + r.length; ++column)
+            if (s.At(column, r.row).ch == ' ') s.Put(column, r.row, r.ch, Attr(r.colour, 1));
     s.Fill(kPictureColumns + 1, 1, 1, kRows, kLeftHalf, Attr(8, 0));
 }
 

@@ -54,7 +54,10 @@ Picture MakeBannera() {
 
     DrawGlowBar(canvas, 10, kPictureWidth - 10, 4, colours.orange);
 
+    // Narrower units than the boards' logos, and wider gaps: the name stands clear of the picture's edges.
     const LogoStyle logo{
+        .unitWidth = 6,
+        .letterGap = 5,
         .face = &colours.gold,
         .faceCurve = {{0, 1.0}, {0.4, 0.62}, {0.5, 0.2}, {0.58, 0.38}, {1, 0.92}},
         .rim = &colours.gold,
@@ -80,6 +83,9 @@ Picture MakeBannera() {
     DrawTextCentred(canvas, "WORLD HQ (313) 555-0142", kCentre, 148, small);
 
     DrawTextCentred(canvas, "TVX 1994", kCentre, 176, small);
+    // The artist's tag, small and dim in the lower right corner.
+    const TextStyle tag{.ramp = &colours.grey, .curve = {{0, 0.45}, {1, 0.25}}, .edgeLight = 0.05};
+    DrawText(canvas, "KLN!", kPictureWidth - 14 - TextWidth("KLN!", tag), 177, tag);
     DrawGlowBar(canvas, 10, kPictureWidth - 10, 189, colours.orange);
 
     // Glints where the light catches the upper corners of a few letters.

@@ -69,28 +69,35 @@ Picture MakeBannerb() {
 
     const TextStyle the{.ramp = &colours.glow, .curve = {{0, 1.0}, {1, 0.35}}, .scaleX = 2, .scaleY = 2, .tracking = 2,
         .edgeLight = 0.1, .shadow = &colours.darkGrey, .shadowLevel = 0.2};
-    DrawRuledText(canvas, "THE", kCentre, 16, the, 99, colours.copper);
+    DrawRuledText(canvas, "THE", kCentre, 13, the, 99, colours.copper);
 
     const LogoStyle logo{
         .face = &colours.moss,
         .faceCurve = {{0, 1.0}, {0.42, 0.55}, {0.5, 0.12}, {0.6, 0.35}, {1, 0.85}},
         .rim = &colours.moss,
-        .extrusion = &colours.bark,
-        .shadow = &colours.darkGrey,
+        .extrusion = &colours.moss,
+        .extrusionLevel = 0.42,
+        .extrusionBack = &colours.darkGrey,
+        .shadow = &colours.bark,
+        .specular = &colours.glow,
     };
     const int verdantWidth = LogoWidth("VERDANT", logo) + logo.depth;
-    const DrawnLogo verdant = DrawLogo(canvas, "VERDANT", kCentre - verdantWidth / 2, 36, logo);
+    const DrawnLogo verdant = DrawLogo(canvas, "VERDANT", kCentre - verdantWidth / 2, 31, logo);
     const int abyssWidth = LogoWidth("ABYSS", logo) + logo.depth;
-    const DrawnLogo abyss = DrawLogo(canvas, "ABYSS", kCentre - abyssWidth / 2, 86, logo);
+    const DrawnLogo abyss = DrawLogo(canvas, "ABYSS", kCentre - abyssWidth / 2, 87, logo);
 
     const TextStyle details{.ramp = &colours.grey, .curve = {{0, 0.95}, {1, 0.45}}, .edgeLight = 0.1,
         .shadow = &colours.darkGrey, .shadowLevel = 0.0};
-    DrawTextCentred(canvas, "(313) 555-0142  *  4 NODES  *  28.8K", kCentre, 140, details);
+    DrawTextCentred(canvas, "(313) 555-0142  *  4 NODES  *  28.8K", kCentre, 142, details);
     const TextStyle hq{.ramp = &colours.glow, .curve = {{0, 1.0}, {0.5, 0.75}, {1, 0.3}}, .scaleX = 2, .scaleY = 2,
         .tracking = 2, .edgeLight = 0.1, .shadow = &colours.darkGrey, .shadowLevel = 0.1};
-    DrawTextCentred(canvas, "TVX WORLD HQ", kCentre, 154, hq);
+    DrawTextCentred(canvas, "TVX WORLD HQ", kCentre, 155, hq);
     const TextStyle sysop{.ramp = &colours.grey, .curve = {{0, 0.7}, {1, 0.3}}, .edgeLight = 0.1};
-    DrawRuledText(canvas, "SYSOP: MOSSBACK", kCentre, 176, sysop, 119, colours.grey);
+    DrawRuledText(canvas, "SYSOP: MOSSBACK", kCentre, 177, sysop, 119, colours.grey);
+
+    // The artist's tag, small and dim in the lower right corner, clear of the rule.
+    const TextStyle tag{.ramp = &colours.grey, .curve = {{0, 0.4}, {1, 0.2}}, .edgeLight = 0.05};
+    DrawText(canvas, "SBL", kPictureWidth - 12 - TextWidth("SBL", tag), 177, tag);
 
     const LetterBox& v = verdant.letters.front();
     DrawSparkle(canvas, v.left + 2, v.top + 2, 6, colours.moss, colours.white.First());

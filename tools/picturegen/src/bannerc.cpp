@@ -31,33 +31,62 @@ struct Colours {
 struct Peak {
     int summitX;
     int summitY;
-    double slope;  // rows down per column out from the summit
-    double light;  // far peaks are dimmer
+    double slopeLeft;   // rows down per column out from the summit, on each side
+    double slopeRight;
+    double light;       // far peaks are dimmer
+    unsigned seed;      // varies the skyline, the snow line and the rock
 };
 
-// A saw-tooth snow line: how far under the summit the snow reaches at column x.
-int SnowDepth(int x, int summitX, int height) {
-    const int tooth = std::abs((x - summitX) % 6 - 3);
-    return height / 4 + tooth + ((x / 6) % 2) * 2;
+unsigned Hash(unsigned seed, int x, int y) {
+    unsigned h = seed * 2654435761u ^ static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return h ^ (h >> 15);
+}
+
+// The ridge's height over column x: straight flanks from the summit, broken by a shoulder a third of the way
+// down each side and by a one-element roughness, so no two slopes read alike.
+int RidgeTop(const Peak& peak, int x) {
+    const int out = std::abs(x - peak.summitX);
+    const double slope = x < peak.summitX ? peak.slopeLeft : peak.slopeRight;
+    double drop = out * slope;
+    const int shoulder = 10 + static_cast<int>(peak.seed % 7);
+    if (out > shoulder) drop -= std::min(out - shoulder, 6) * slope * 0.6;  // the flank eases off, then steepens
+    const int rough = static_cast<int>(Hash(peak.seed, x / 2, 0) % 3) - 1;
+    return peak.summitY + static_cast<int>(drop) + (out > 2 ? rough : 0);
 }
 
 // One peak lit from the upper left: the face left of the ridge line is in light, the one right of it in shade,
-// and both fade into the dark towards the foot.
+// and both fade into the dark towards the foot. The snow line is ragged, and below it the rock shows gullies
+// running down the lit face and loose scree.
 void DrawPeak(Canvas& canvas, const Peak& peak, int foot, const Colours& colours) {
     const int height = foot - peak.summitY;
-    const int halfWidth = static_cast<int>(height / peak.slope);
-    for (int x = std::max(0, peak.summitX - halfWidth); x <= std::min(kDrawnWidth - 1, peak.summitX + halfWidth); ++x) {
-        const int top = peak.summitY + static_cast<int>(std::abs(x - peak.summitX) * peak.slope);
-        // The ridge line runs down and to the right of the summit.
-        const bool lit = x < peak.summitX + (0.35 * (top - peak.summitY)) / peak.slope;
+    const int left = std::max(0, peak.summitX - static_cast<int>(height / peak.slopeLeft) - 8);
+    const int right = std::min(kDrawnWidth - 1, peak.summitX + static_cast<int>(height / peak.slopeRight) + 8);
+    auto nearest = [](const Ramp& ramp, double t) {
+        return ramp.Step(static_cast<int>(std::lround(std::clamp(t, 0.0, 1.0) * (ramp.Count() - 1))));
+    };
+    for (int x = left; x <= right; ++x) {
+        const int top = RidgeTop(peak, x);
+        if (top >= foot) continue;
+        const int snowDepth = height / 4 + static_cast<int>(Hash(peak.seed, x / 3, 1) % 5) + (x % 4 == 0 ? 1 : 0);
         for (int y = top; y < foot; ++y) {
-            const double fall = static_cast<double>(y - peak.summitY) / height;
-            const bool snow = y - peak.summitY < SnowDepth(x, peak.summitX, height);
-            if (snow) {
-                canvas.Set(x, y, colours.ice.Dithered(peak.light * (lit ? 1.0 : 0.62) - 0.25 * fall, x, y));
-            } else {
-                canvas.Set(x, y, colours.blue.Dithered(peak.light * (lit ? 0.9 : 0.45) * (1.0 - fall), x, y));
+            const int below = y - peak.summitY;
+            // The ridge line wanders down and to the right of the summit.
+            const double ridge = peak.summitX + 0.35 * below / peak.slopeRight + (Hash(peak.seed, 0, y / 3) % 3) - 1;
+            const bool lit = x < ridge;
+            const double fall = static_cast<double>(below) / height;
+            if (below < snowDepth) {
+                const double t = peak.light * (lit ? 1.0 : 0.62) - 0.25 * fall - (y == top && !lit ? 0.1 : 0);
+                canvas.Set(x, y, y == top && lit ? colours.ice.Brightest() : nearest(colours.ice, t));
+                continue;
             }
+            double t = peak.light * (lit ? 0.9 : 0.45) * (1.0 - fall);
+            const unsigned h = Hash(peak.seed, x, y);
+            if (lit && (x + 2 * y + static_cast<int>(peak.seed)) % 11 == 0 && h % 3 != 0) t -= 0.18;  // gullies
+            if (h % 17 == 0) t += lit ? 0.12 : 0.08;                                                   // scree
+            if (y - top < 2 && lit) t += 0.1;                                                          // lit crest
+            canvas.Set(x, y, colours.blue.Dithered(t, x, y));
         }
     }
 }
@@ -66,31 +95,50 @@ void DrawMountains(Canvas& canvas, const Colours& colours) {
     const int foot = kPictureHeight - 1;  // the last row stays clear
     // Back range first, then the nearer, taller peaks over it.
     const Peak peaks[] = {
-        {40, 164, 0.9, 0.7},  {128, 170, 0.8, 0.7}, {214, 162, 0.85, 0.7}, {298, 166, 0.9, 0.7},
-        {84, 154, 1.05, 1.0}, {172, 149, 1.1, 1.0}, {262, 156, 1.0, 1.0},
+        {40, 166, 0.8, 1.0, 0.7, 3},   {128, 170, 0.7, 0.95, 0.7, 8}, {214, 163, 0.95, 0.75, 0.7, 5},
+        {298, 167, 0.85, 1.1, 0.7, 2}, {84, 154, 1.15, 0.85, 1.0, 11}, {172, 149, 0.95, 1.25, 1.0, 4},
+        {262, 157, 1.05, 0.9, 1.0, 9},
     };
     for (const Peak& peak : peaks) DrawPeak(canvas, peak, foot, colours);
 }
 
-// Icicles hanging from the lower edges of the lettering: thin runs of ice fading as they taper, at spacings
-// that vary from letter to letter.
+// Icicles hanging from the lower edges of the lettering. Each is one to three elements wide at its root and
+// tapers to a one-element tip; lengths and spacings vary from one to the next. The light from the upper left
+// catches the root's left element, the right side is in shade, and the ice thins and darkens towards the tip.
 void DrawIcicles(Canvas& canvas, const Mask& solid, const Colours& colours) {
+    auto open = [&](int x, int y) {
+        for (int d = 1; d <= kOpenBelow; ++d)
+            if (solid.At(x, y + d)) return false;
+        return true;
+    };
+    auto level = [&](double t) { return colours.ice.Step(static_cast<int>(std::lround(t * (colours.ice.Count() - 1)))); };
+    int nextFree = 0;  // the first column a new icicle may start in
     for (int x = 0; x < kDrawnWidth; ++x) {
         for (int y = 0; y + 1 < canvas.Height(); ++y) {
-            if (!solid.At(x, y) || solid.At(x, y + 1)) continue;
-            const int pick = (x * 37 + y * 11) % 13;
-            const int length = pick == 0 ? 8 : (pick == 5 ? 5 : (pick == 9 ? 3 : 0));
-            // Only under the outside of the lettering, not into a letter's counter.
-            bool open = true;
-            for (int d = 1; d <= kOpenBelow; ++d) open = open && !solid.At(x, y + d) && !solid.At(x + 1, y + d);
-            if (!open) continue;
+            if (!solid.At(x, y) || solid.At(x, y + 1) || x < nextFree) continue;
+            const unsigned hash = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(y * 19349663);
+            if (hash % 7 > 1) continue;
+            const int length = 3 + static_cast<int>((hash / 7) % 10);  // 3 .. 12
+            const int width = length >= 9 ? 3 : (length >= 5 ? 2 : 1);
+            bool clear = true;
+            for (int c = 0; c < width; ++c) clear = clear && solid.At(x + c, y) && !solid.At(x + c, y + 1) && open(x + c, y);
+            if (!clear) continue;
             for (int d = 1; d <= length; ++d) {
-                canvas.Set(x, y + d, colours.ice.Dithered(0.95 - 0.95 * d / length, x, y + d));
-                // Thicker at the root, where the ice is in shade.
-                if (d <= length / 3) {
-                    canvas.Set(x + 1, y + d, colours.ice.Dithered(0.5 - 0.4 * d / length, x + 1, y + d));
+                const double along = static_cast<double>(d) / length;
+                // Columns still filled at this depth: the full root, narrowing to the tip column.
+                const int filled = std::max(1, static_cast<int>(std::ceil(width * (1.0 - along * along))));
+                const int tip = width / 2;
+                const int from = std::max(0, tip - (filled - 1) / 2 - ((filled - 1) % 2 && width == 2 ? 1 : 0));
+                for (int c = from; c < std::min(width, from + filled); ++c) {
+                    double t = 0.85 - 0.6 * along;
+                    if (c == from && filled > 1) t += 0.1;           // lit side
+                    if (c == from + filled - 1 && filled > 1) t -= 0.3;  // shaded side
+                    canvas.Set(x + c, y + d, level(std::clamp(t, 0.05, 1.0)));
                 }
             }
+            canvas.Set(x, y + 1, colours.ice.Brightest());  // the highlight where the light meets the root
+            nextFree = x + width + 2;
+            break;
         }
     }
 }
@@ -104,7 +152,9 @@ Picture MakeBannerc() {
 
     DrawMountains(canvas, colours);
 
+    // Lower letters than the other editions' logos, so both lines and their icicles fit under a clear sky.
     const LogoStyle logo{
+        .unitHeight = 5,
         .face = &colours.ice,
         .faceCurve = {{0, 1.0}, {0.42, 0.62}, {0.5, 0.15}, {0.6, 0.4}, {1, 0.9}},
         .rim = &colours.cyan,
@@ -112,19 +162,19 @@ Picture MakeBannerc() {
         .shadow = &colours.darkGrey,
     };
     const int glacierWidth = LogoWidth("GLACIER", logo) + logo.depth;
-    const DrawnLogo glacier = DrawLogo(canvas, "GLACIER", kCentre - glacierWidth / 2, 6, logo);
+    const DrawnLogo glacier = DrawLogo(canvas, "GLACIER", kCentre - glacierWidth / 2, 13, logo);
     const int pointWidth = LogoWidth("POINT", logo) + logo.depth;
-    const DrawnLogo point = DrawLogo(canvas, "POINT", kCentre - pointWidth / 2, 61, logo);
+    const DrawnLogo point = DrawLogo(canvas, "POINT", kCentre - pointWidth / 2, 62, logo);
 
     DrawIcicles(canvas, glacier.solid, colours);
     DrawIcicles(canvas, point.solid, colours);
 
     const TextStyle details{.ramp = &colours.cyan, .curve = {{0, 0.95}, {1, 0.5}}, .edgeLight = 0.1,
         .shadow = &colours.darkGrey, .shadowLevel = 0.2};
-    DrawTextCentred(canvas, "(612) 555-0187 * 2 NODES * 14.4K", kCentre, 119, details);
+    DrawTextCentred(canvas, "(612) 555-0187 * 2 NODES * 14.4K", kCentre, 116, details);
     const TextStyle member{.ramp = &colours.blue, .curve = {{0, 1.0}, {0.5, 0.85}, {1, 0.6}}, .scaleY = 2,
         .edgeLight = 0.1, .shadow = &colours.darkGrey, .shadowLevel = 0.4};
-    DrawRuledText(canvas, "A THORNVEX MEMBER BOARD", kCentre, 132, member, 139, colours.ice);
+    DrawRuledText(canvas, "A THORNVEX MEMBER BOARD", kCentre, 129, member, 139, colours.ice);
 
     // A clear night sky: faint stars of differing brightness, a few of them twinkling.
     const struct { int x, y, brightness; } stars[] = {
@@ -132,6 +182,9 @@ Picture MakeBannerc() {
         {300, 124, 16}, {62, 146, 14}, {252, 144, 21}, {150, 150, 8}, {196, 156, 13}, {110, 158, 17}, {30, 140, 10},
     };
     for (const auto& star : stars) canvas.Set(star.x, star.y, colours.cyan.Step(star.brightness));
+    // The artist's tag, small and dim in the upper right corner of the sky.
+    const TextStyle tag{.ramp = &colours.blue, .curve = {{0, 0.55}, {1, 0.35}}, .edgeLight = 0.05};
+    DrawText(canvas, "UMB", kDrawnWidth - 10 - TextWidth("UMB", tag), 3, tag);
     const std::uint8_t glint = colours.ice.Brightest();
     DrawSparkle(canvas, 20, 30, 3, colours.cyan, glint);
     DrawSparkle(canvas, 296, 84, 3, colours.cyan, glint);
