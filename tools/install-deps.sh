@@ -14,11 +14,12 @@ run=(
   libsdl2-dev libopenmpt-dev libpng-dev libfreetype-dev fonts-pc
 )
 # The window's end-to-end tests run the programs under Xvfb and compare
-# screenshots; the music tests read real four-channel modules.
+# screenshots; the music tests read real four-channel modules; the terminal's
+# end-to-end test types into orderdesk in tmux.
 test=(
   googletest libgtest-dev
   xvfb xauth xfonts-base libgl1-mesa-dri xdotool imagemagick x11-utils
-  tecnoballz-data
+  tecnoballz-data tmux
 )
 # The fuzzer is clang's libFuzzer, whose runtime is a package of its own.
 ci=(clang libclang-rt-14-dev)
