@@ -1,25 +1,29 @@
 #include "headless_host.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pc {
 
 HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
-    if (options_.realClock) realClock_.emplace();
+    if (options_.realClock && options_.kernel)
+        realClock_.emplace(*options_.kernel);
+    else if (options_.realClock)
+        realClock_.emplace();
 }
 
-int64_t HeadlessHost::NowNs() const {
-    return realClock_ ? realClock_->Now() : virtualNow_;
-}
+int64_t HeadlessHost::NowNs() const { return now_; }
 
 void HeadlessHost::AdvanceTo(int64_t ns) {
-    int64_t before = NowNs();
-    if (ns <= before) return;
-    if (realClock_)
+    const int64_t before = now_;
+    if (realClock_) {
+        // A wake that the host made late moves the program's time on to it.
         realClock_->SleepUntil(ns);
-    else
-        virtualNow_ = ns;
-    if (onAdvance_) onAdvance_(before, ns);
+        now_ = std::max(now_, realClock_->Now());
+    } else {
+        now_ = std::max(now_, ns);
+    }
+    if (now_ > before && onAdvance_) onAdvance_(before, now_);
 }
 
 void HeadlessHost::Stop(const std::string& why) {

@@ -1,5 +1,5 @@
-// The headless front end: a clock that jumps when the program waits (or a
-// real one for timing runs), a script of timed actions (keys, snapshots),
+// The headless front end: a clock that jumps when the program waits (or, for
+// timing runs, sleeps in the real clock), a script of timed actions (keys, snapshots),
 // and standard output passed through or captured.
 #pragma once
 
@@ -20,6 +20,8 @@ public:
         std::string programName = "program";
         bool realClock = false;
         int64_t timeoutNs = -1;   // negative: none
+        // With realClock: the kernel it sleeps in; nullptr for the host's own.
+        RealClock::Kernel* kernel = nullptr;
     };
     explicit HeadlessHost(Options options);
 
@@ -46,7 +48,9 @@ private:
     [[noreturn]] void Stop(const std::string& why);
 
     Options options_;
-    int64_t virtualNow_ = 0;
+    // The program's time: it moves on only while the program waits, to the
+    // deadline or, in the real clock, to the moment the wait really ended.
+    int64_t now_ = 0;
     std::optional<RealClock> realClock_;   // set with Options::realClock
     std::multimap<int64_t, std::function<void()>> script_;
     std::string* capture_ = nullptr;

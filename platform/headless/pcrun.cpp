@@ -22,6 +22,7 @@
 #include "machine.h"
 #include "screen_render.h"
 #include "vga_timing.h"
+#include "wav_file.h"
 
 #ifndef RELEASE_VERSION
 #define RELEASE_VERSION "unknown"
@@ -290,13 +291,15 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
             if (traceFile.is_open()) traceFile << line << '\n';
         });
     }
+    std::unique_ptr<WavFile> wav;
     std::unique_ptr<HeadlessAudio> audio;
     if (!o.audioFile.empty()) {
-        if (!std::ofstream(o.audioFile)) {
+        wav = std::make_unique<WavFile>(o.audioFile);
+        if (!wav->ok()) {
             complain("cannot write " + o.audioFile);
             return kPcrunError;
         }
-        audio = std::make_unique<HeadlessAudio>(host);
+        audio = std::make_unique<HeadlessAudio>(host, wav.get());
         host.SetAudio(audio.get());
     }
     machine.files.SetDirectory(o.dir);
@@ -331,7 +334,7 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
             complain("no snapshot " + shot.value + ": " + std::string(o.program->name) + " ended at " +
                      std::to_string(host.NowNs() / kMs) + " ms");
     }
-    if (audio && !WriteWav(o.audioFile, audio->rate() ? audio->rate() : kDefaultAudioRate, audio->samples())) {
+    if (audio && !wav->Finish(audio->rate() ? audio->rate() : kDefaultAudioRate)) {
         complain("cannot write " + o.audioFile);
         outputsWritten = false;
     }

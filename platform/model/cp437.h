@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +16,9 @@ std::string Cp437ToUtf8(std::string_view text);
 // The same, but the control codes below 20h stay themselves (for text that
 // still carries its line ends).
 std::string Cp437TextToUtf8(std::string_view text);
+
+// The code page 437 byte of a text that is one printable character in
+// UTF-8 (what a keyboard layout types); nullopt for anything else.
+std::optional<uint8_t> Cp437ForTypedUtf8(std::string_view utf8);
 
 }  // namespace pc

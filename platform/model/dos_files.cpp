@@ -2,10 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <random>
 
 #include "cp437.h"
 
@@ -89,17 +94,22 @@ int DosFiles::Resolve(std::string_view name, fs::path& hostPath) const {
     std::string canonical;
     if (int error = CanonicalDosName(name, canonical)) return error;
     std::string host = DosNameToHost(canonical);
-    // DOS compares names without regard to case: an existing file of any case is that file.
+    // DOS compares names without regard to case: an existing file of any case
+    // is that file. Where the host holds several, the exact name wins, then the
+    // byte-wise smallest, so that directory order never decides.
+    struct stat st {};
+    if (::lstat((directory_ / host).c_str(), &st) == 0) {
+        hostPath = directory_ / host;
+        return 0;
+    }
     std::error_code error;
+    std::optional<std::string> chosen;
     for (const auto& entry : fs::directory_iterator(directory_, error)) {
         std::string existing = entry.path().filename().string();
-        if (SameNameIgnoringCase(existing, host)) {
-            hostPath = entry.path();
-            return 0;
-        }
+        if (SameNameIgnoringCase(existing, host) && (!chosen || existing < *chosen)) chosen = existing;
     }
     if (error) return kDosPathNotFound;
-    hostPath = directory_ / host;
+    hostPath = directory_ / (chosen ? *chosen : host);
     return 0;
 }
 
@@ -139,18 +149,143 @@ int DosFiles::Create(std::string_view name, uint16_t& handle) {
     if (::stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || IsReadOnly(st))) return kDosAccessDenied;
     struct stat dir {};
     if (::stat(directory_.c_str(), &dir) != 0) return kDosPathNotFound;
-    if (IsReadOnly(dir)) return kDosAccessDenied;
     int h = FreeHandle();
     if (h < 0) return kDosTooManyOpenFiles;
-    // Written beside the old file and renamed over it at the close, so that
-    // a failed write never leaves a half file or loses the earlier one.
-    std::string pattern = (directory_ / ("." + path.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return DosErrorFromErrno(errno);
-    ::fchmod(fd, 0644);
-    files_[h] = OpenFile{fd, kDosAccessWrite, path, pattern};
+    // The old file is the entry of that name itself: a link of that name is
+    // replaced, and what it points to is never written.
+    struct stat old {};
+    bool replacing = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    OpenFile file{-1, kDosAccessWrite, path, {}};
+    // Written beside the old file and renamed over it at the close, so that a
+    // failed write never leaves a half file or loses the earlier one. Other
+    // names of the same file would keep the old contents: those are written in place.
+    int error = kDosAccessDenied;
+    bool sideBySide = !IsReadOnly(dir) && !(replacing && old.st_nlink > 1);
+    if (sideBySide) error = CreateTemporary(file, replacing ? &old : nullptr);
+    if (file.fd < 0 && replacing) error = OpenInPlace(file);
+    if (file.fd < 0) return error;
+    files_[h] = std::move(file);
     handle = static_cast<uint16_t>(h);
     return 0;
+}
+
+// A new file beside the old one, under a hidden name of its own. It is made
+// as any new file (the umask decides its mode) and takes the old file's
+// owner and mode; an owner this process may not give it is an error.
+int DosFiles::CreateTemporary(OpenFile& file, const struct stat* old) {
+    static std::minstd_rand random(std::random_device{}());
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    int fd = -1;
+    fs::path temporary;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        std::string suffix(6, ' ');
+        for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
+        temporary = directory_ / ("." + file.path.filename().string() + "." + suffix);
+        fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 100)) return DosErrorFromErrno(errno);
+    }
+    bool kept = true;
+    if (old) {
+        struct stat made {};
+        kept = ::fstat(fd, &made) == 0;
+        // The owner first: a change of owner clears the set-id bits of the mode.
+        if (kept && (made.st_uid != old->st_uid || made.st_gid != old->st_gid))
+            kept = ::fchown(fd, old->st_uid, old->st_gid) == 0;
+        if (kept) kept = ::fchmod(fd, old->st_mode & 07777) == 0;
+    }
+    if (!kept) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return kDosAccessDenied;
+    }
+    file.fd = fd;
+    file.temporary = temporary;
+    return 0;
+}
+
+namespace {
+
+// The old file itself for writing, never what a link of its name points to.
+int OpenOldFile(const fs::path& path, int& fd) {
+    fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return DosErrorFromErrno(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        return kDosAccessDenied;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Emptied as DOS truncates it: its bytes are free again on the model drive.
+bool DosFiles::EmptyInPlace(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || ::ftruncate(fd, 0) != 0) return false;
+    GiveBack(st.st_size);
+    return true;
+}
+
+int DosFiles::OpenInPlace(OpenFile& file) {
+    int fd = -1;
+    if (int error = OpenOldFile(file.path, fd)) return error;
+    if (!EmptyInPlace(fd)) {
+        ::close(fd);
+        return kDosAccessDenied;
+    }
+    file.fd = fd;
+    return 0;
+}
+
+// Bytes the rest of a file could still take if it went on in place of the
+// old one: the free space with the old file's and the temporary's bytes
+// given back, less what the temporary holds.
+int64_t DosFiles::RoomInPlace(const OpenFile& file) const {
+    struct stat old {};
+    struct stat temporary {};
+    if (::lstat(file.path.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || ::fstat(file.fd, &temporary) != 0) return 0;
+    int64_t room = std::numeric_limits<int64_t>::max();
+    if (diskFree_ >= 0) room = diskFree_ + old.st_size;
+    struct statvfs host {};
+    if (::fstatvfs(file.fd, &host) == 0) {
+        int64_t free = static_cast<int64_t>(host.f_bavail) * static_cast<int64_t>(host.f_frsize);
+        room = std::min<int64_t>(room, free + (old.st_blocks + temporary.st_blocks) * 512 - temporary.st_size);
+    }
+    return room;
+}
+
+// Goes on writing in place of the old file: what the temporary holds is
+// moved into it and the temporary is dropped. False when the old file
+// cannot be opened (the temporary then stays as it was) or emptied.
+bool DosFiles::MoveIntoPlace(OpenFile& file) {
+    std::string written;
+    char chunk[4096];
+    for (off_t at = 0;;) {
+        ssize_t got = ::pread(file.fd, chunk, sizeof chunk, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        written.append(chunk, static_cast<size_t>(got));
+        at += got;
+    }
+    OpenFile inPlace{-1, file.access, file.path, {}};
+    if (OpenOldFile(file.path, inPlace.fd) != 0) return false;
+    // The temporary goes first, so that its room is there for the old file.
+    ::close(file.fd);
+    ::unlink(file.temporary.c_str());
+    GiveBack(static_cast<int64_t>(written.size()));
+    inPlace.incomplete = true;   // until it holds what the temporary held
+    if (!EmptyInPlace(inPlace.fd)) {
+        file = std::move(inPlace);
+        return false;
+    }
+    bool diskFull = false;
+    size_t done = WriteSome(inPlace, reinterpret_cast<const uint8_t*>(written.data()), written.size(), diskFull);
+    inPlace.incomplete = file.incomplete || done < written.size();
+    file = std::move(inPlace);
+    return true;
 }
 
 int DosFiles::Read(uint16_t handle, uint8_t* bytes, size_t count, size_t& done) {
@@ -168,20 +303,45 @@ int DosFiles::Read(uint16_t handle, uint8_t* bytes, size_t count, size_t& done) 
     return 0;
 }
 
+// Writes at the file's position; the model drive counts only the bytes that
+// make the file longer. Stops at a full disk (model or host).
+size_t DosFiles::WriteSome(OpenFile& file, const uint8_t* bytes, size_t count, bool& diskFull) {
+    size_t take = count;
+    off_t start = 0;
+    off_t size = 0;
+    if (diskFree_ >= 0) {
+        struct stat st {};
+        start = ::lseek(file.fd, 0, SEEK_CUR);
+        size = ::fstat(file.fd, &st) == 0 ? st.st_size : 0;
+        int64_t room = diskFree_ + std::max<int64_t>(0, size - start);
+        if (static_cast<int64_t>(take) > room) {
+            take = static_cast<size_t>(room);
+            diskFull = true;
+        }
+    }
+    size_t done = 0;
+    while (done < take) {
+        ssize_t put = ::write(file.fd, bytes + done, take - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && (errno == ENOSPC || errno == EDQUOT)) diskFull = true;
+        if (put <= 0) break;   // a full host disk is a short write, as on DOS
+        done += static_cast<size_t>(put);
+    }
+    if (diskFree_ >= 0) diskFree_ -= std::max<int64_t>(0, start + static_cast<off_t>(done) - size);
+    return done;
+}
+
 int DosFiles::Write(uint16_t handle, const uint8_t* bytes, size_t count, size_t& done) {
     done = 0;
     OpenFile* file = Find(handle);
     if (!file) return kDosInvalidHandle;
     if (file->access == kDosAccessRead) return kDosAccessDenied;
-    size_t take = count;
-    if (diskFree_ >= 0 && static_cast<int64_t>(take) > diskFree_) take = static_cast<size_t>(diskFree_);
-    while (done < take) {
-        ssize_t put = ::write(file->fd, bytes + done, take - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) break;   // a full host disk is a short write, as on DOS
-        done += static_cast<size_t>(put);
-    }
-    if (diskFree_ >= 0) diskFree_ -= static_cast<int64_t>(done);
+    bool diskFull = false;
+    done = WriteSome(*file, bytes, count, diskFull);
+    // No room for a second copy: the old file's bytes make the room, as on DOS.
+    if (done < count && diskFull && !file->temporary.empty() &&
+        RoomInPlace(*file) >= static_cast<int64_t>(count - done) && MoveIntoPlace(*file))
+        done += WriteSome(*file, bytes + done, count - done, diskFull);
     if (done < count) file->incomplete = true;
     return 0;
 }
@@ -200,16 +360,24 @@ int DosFiles::Close(uint16_t handle) {
     if (!file) return kDosInvalidHandle;
     int result = 0;
     if (!file->temporary.empty()) {
+        struct stat written {};
+        ::fstat(file->fd, &written);
         if (::fsync(file->fd) != 0 && errno != EINVAL) result = kDosAccessDenied;
         if (::close(file->fd) != 0) result = kDosAccessDenied;
         // A file cut off by a full disk never replaces the old one; its
         // writer was told of the short write, so the close itself succeeds.
         bool keep = result == 0 && !file->incomplete;
+        struct stat old {};
+        bool replacing = ::lstat(file->path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
         if (keep && ::rename(file->temporary.c_str(), file->path.c_str()) != 0) {
             result = kDosAccessDenied;
             keep = false;
         }
-        if (!keep) ::unlink(file->temporary.c_str());
+        if (keep && replacing) GiveBack(old.st_size);
+        if (!keep) {
+            ::unlink(file->temporary.c_str());
+            GiveBack(written.st_size);
+        }
     } else {
         ::close(file->fd);
     }

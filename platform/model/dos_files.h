@@ -4,6 +4,8 @@
 // are in the pc room (dos_services.h).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -31,9 +33,13 @@ public:
 
     // INT 21h 3Dh: open an existing file. 0 and the handle, or a DOS error.
     int Open(std::string_view name, int accessMode, uint16_t& handle);
-    // INT 21h 3Ch: create or truncate for writing. The new contents replace
-    // the old file only when the handle is closed, and only if no write to
-    // it fell short: a file cut off by a full disk is dropped at the close.
+    // INT 21h 3Ch: create or truncate for writing. The new contents are
+    // written beside an old file of that name and replace it when the handle
+    // is closed, and only if no write to it fell short: a file cut off by a
+    // full disk is dropped at the close. Where there is no second copy to be
+    // had (no room for it, a directory that takes no new name, an old file
+    // with other links) the old file is emptied and written in place, as DOS
+    // does. A replaced file keeps its mode and owner; a new one gets the umask's.
     int Create(std::string_view name, uint16_t& handle);
     // INT 21h 3Fh / 40h: bytes moved; a short write means the disk is full.
     int Read(uint16_t handle, uint8_t* bytes, size_t count, size_t& done);
@@ -42,7 +48,9 @@ public:
     // The size of an open file (INT 21h 42h to the end and back).
     int Size(uint16_t handle, uint64_t& size);
 
-    // The host path a DOS name stands for in the current directory, or a DOS error.
+    // The host path a DOS name stands for in the current directory, or a DOS
+    // error. Of names that differ only in case, the exact one is taken, or
+    // else the byte-wise smallest.
     int Resolve(std::string_view name, std::filesystem::path& hostPath) const;
 
 private:
@@ -55,6 +63,15 @@ private:
     };
     OpenFile* Find(uint16_t handle);
     int FreeHandle() const;
+    int CreateTemporary(OpenFile& file, const struct stat* old);
+    int OpenInPlace(OpenFile& file);
+    bool EmptyInPlace(int fd);
+    bool MoveIntoPlace(OpenFile& file);
+    int64_t RoomInPlace(const OpenFile& file) const;
+    size_t WriteSome(OpenFile& file, const uint8_t* bytes, size_t count, bool& diskFull);
+    void GiveBack(int64_t bytes) {
+        if (diskFree_ >= 0) diskFree_ += bytes;
+    }
 
     std::filesystem::path directory_ = ".";
     int64_t diskFree_ = -1;

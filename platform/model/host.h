@@ -25,7 +25,10 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    // Time since the program started, in nanoseconds.
+    // Time since the program started, in nanoseconds. It moves on only while
+    // the program waits, so that the program's own work takes no time and
+    // what a port told it still holds when it acts; in real time a wait ends
+    // when the host woke it, which may be later than asked.
     virtual int64_t NowNs() const = 0;
 
     // Serves the host until `deadlineNs`, or, when `ready` is given, until it

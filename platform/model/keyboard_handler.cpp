@@ -310,6 +310,13 @@ KeyEvent KeyboardHandler::ReceiveKey(uint8_t make, bool grey) {
     return Store(word);
 }
 
+KeyEvent KeyboardHandler::ReceiveLayoutKey(uint8_t make, std::optional<uint8_t> character) {
+    // Like any key, it ends a code typed on the keypad.
+    bda_.SetByte(bda::kAltKeypadValue, 0);
+    if (!character) return KeyEvent::None;
+    return Store(static_cast<uint16_t>(make << 8 | *character));
+}
+
 KeyEvent KeyboardHandler::Store(uint16_t word) {
     if (word == 0) return KeyEvent::None;
     return KeyBufferPush(bda_, word) ? KeyEvent::Stored : KeyEvent::BufferFull;

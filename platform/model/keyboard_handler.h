@@ -56,6 +56,12 @@ public:
     // One byte from the keyboard: set-1 make and break codes, E0 and E1 prefixes.
     KeyEvent ReceiveScanCode(uint8_t code);
 
+    // A character key pressed under a keyboard driver for another country's
+    // layout, which takes the key before this handler does: it stores the
+    // physical key's scan code with the layout's character. A dead key, or a
+    // character that code page 437 lacks, stores nothing.
+    KeyEvent ReceiveLayoutKey(uint8_t make, std::optional<uint8_t> character);
+
 private:
     KeyEvent ReceiveE1Sequence(uint8_t code);
     std::optional<KeyEvent> ReceiveShiftOrLock(uint8_t make, bool released, bool grey);

@@ -177,6 +177,10 @@ std::optional<std::vector<uint8_t>> ScanCodesForChar(uint8_t ascii) {
     return std::nullopt;
 }
 
+bool CarriesCharacters(KeyPosition key) {
+    return std::any_of(kLegends.begin(), kLegends.end(), [key](const Legend& legend) { return legend.key == key; });
+}
+
 std::optional<std::vector<uint8_t>> ScanCodesForKeyName(std::string_view name) {
     if (name.size() == 1) return ScanCodesForChar(static_cast<uint8_t>(name[0]));
     if (name == "CtrlEnter") return Typed({keys::kLeftCtrl}, keys::kEnter);

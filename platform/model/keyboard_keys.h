@@ -175,4 +175,8 @@ std::optional<std::vector<uint8_t>> ScanCodesForKeyName(std::string_view name);
 // layout, with Shift held where the layout needs it; nullopt for others.
 std::optional<std::vector<uint8_t>> ScanCodesForChar(uint8_t ascii);
 
+// Whether the key has characters printed on it (letters, digits, punctuation,
+// the space bar): the keys whose characters a country's layout changes.
+bool CarriesCharacters(KeyPosition key);
+
 }  // namespace pc

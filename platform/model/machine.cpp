@@ -1,5 +1,6 @@
 #include "machine.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "vga_timing.h"
@@ -99,9 +100,14 @@ uint8_t Machine::ReadInputStatus() {
                                      : (vga_timing::kVerticalRetrace | vga_timing::kDisplayInactive);
     int64_t next = vga_timing::NextStatusChange(poll_.timeNs, mask);
     if (next > Now()) host.WaitUntil(next, nullptr);
-    poll_.timeNs = next;
-    uint8_t status = vga_timing::StatusAt(next);
-    if (((status ^ poll_.last) & vga_timing::kVerticalRetrace) == 0) poll_.retraceOnly = true;
+    // The program reads the register when it wakes: a wake that the host
+    // made late sees the raster as it is by then, so a retrace it slept
+    // through is over and the program waits for the next one.
+    poll_.timeNs = std::max(next, Now());
+    uint8_t status = vga_timing::StatusAt(poll_.timeNs);
+    uint8_t changed = status ^ poll_.last;
+    if ((changed & vga_timing::kDisplayInactive) != 0 && (changed & vga_timing::kVerticalRetrace) == 0)
+        poll_.retraceOnly = true;
     poll_.last = status;
     return status;
 }

@@ -12,22 +12,37 @@ namespace {
 
 constexpr int64_t kMaxLeadNs = 500'000;
 
-int64_t ReadMonotonic() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+class HostKernelImpl final : public RealClock::Kernel {
+public:
+    int64_t MonotonicNs() const override {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+    void SleepUntilMonotonic(int64_t ns) override {
+        timespec until{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+    }
+};
 
 }  // namespace
 
-RealClock::RealClock() : startNs_(ReadMonotonic()) { prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0); }
+RealClock::Kernel& RealClock::HostKernel() {
+    static HostKernelImpl kernel;
+    return kernel;
+}
+
+RealClock::RealClock() : RealClock(HostKernel()) { prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0); }
+
+RealClock::RealClock(Kernel& kernel) : kernel_(kernel), startNs_(kernel.MonotonicNs()) {}
 
 void RealClock::Restart() {
-    startNs_ = ReadMonotonic();
+    startNs_ = kernel_.MonotonicNs();
     floorNs_ = 0;
 }
 
-int64_t RealClock::SinceStart() const { return ReadMonotonic() - startNs_.load(std::memory_order_relaxed); }
+int64_t RealClock::SinceStart() const { return kernel_.MonotonicNs() - startNs_.load(std::memory_order_relaxed); }
 
 int64_t RealClock::Now() const { return std::max(SinceStart(), floorNs_.load(std::memory_order_relaxed)); }
 
@@ -37,7 +52,7 @@ void RealClock::DeadlineReached(int64_t ns) {
     // How late the kernel woke us against the early wake time, smoothed:
     // the lead for the next wait.
     // The first wake sets it outright, so the first fade profits too.
-    int64_t late = ReadMonotonic() - WakeTimeMonotonic(ns);
+    int64_t late = kernel_.MonotonicNs() - WakeTimeMonotonic(ns);
     int64_t lead = leadNs_;
     int64_t next = learned_ ? lead + (late - lead) / 4 : late;
     learned_ = true;
@@ -48,11 +63,7 @@ void RealClock::DeadlineReached(int64_t ns) {
 void RealClock::SleepUntil(int64_t ns) {
     if (ns <= Now()) return;
     int64_t wake = WakeTimeMonotonic(ns);
-    if (wake > ReadMonotonic()) {
-        timespec until{static_cast<time_t>(wake / 1'000'000'000), static_cast<long>(wake % 1'000'000'000)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-        }
-    }
+    if (wake > kernel_.MonotonicNs()) kernel_.SleepUntilMonotonic(wake);
     DeadlineReached(ns);
 }
 

@@ -9,9 +9,21 @@ namespace pc {
 
 class RealClock {
 public:
-    // Also asks the kernel for the least timer slack on the calling thread:
-    // its default 50 us would be added to every sleep of a fade.
+    // What the clock needs of the host's kernel: its monotonic time and an
+    // absolute sleep on it. Tests put in one whose wakes come late.
+    class Kernel {
+    public:
+        virtual ~Kernel() = default;
+        virtual int64_t MonotonicNs() const = 0;
+        virtual void SleepUntilMonotonic(int64_t ns) = 0;
+    };
+    // The host's own kernel (CLOCK_MONOTONIC, clock_nanosleep).
+    static Kernel& HostKernel();
+
+    // With the host's kernel, also asks it for the least timer slack on the
+    // calling thread: its default 50 us would be added to every sleep of a fade.
     RealClock();
+    explicit RealClock(Kernel& kernel);
 
     // Starts the count again from 0.
     void Restart();
@@ -40,6 +52,7 @@ public:
 private:
     int64_t SinceStart() const;
 
+    Kernel& kernel_;
     std::atomic<int64_t> startNs_;
     std::atomic<int64_t> floorNs_{0};
     std::atomic<int64_t> leadNs_{0};

@@ -23,7 +23,8 @@ namespace pc {
 
 namespace {
 
-constexpr int kUsageExitCode = 2;
+// As the window's refused options: no program of the release ends with it.
+constexpr int kUsageExitCode = 125;
 constexpr int kNoAnsiExitCode = 1;
 constexpr int64_t kMs = 1'000'000;
 constexpr int64_t kMinute = 60'000 * kMs;
@@ -31,6 +32,7 @@ constexpr int64_t kMinute = 60'000 * kMs;
 struct Choices {
     bool door = false;
     std::string dropFile;
+    std::optional<std::string> directory;
     std::optional<TerminalStyle::Charset> charset;
     std::optional<bool> osc4;
     int64_t escapeMs = 100;
@@ -64,6 +66,8 @@ std::optional<Choices> Parse(int argc, char** argv, std::string& error) {
         if (TakeValue("--door", argc, argv, at, value, missing)) {
             choices.door = true;
             choices.dropFile = value;
+        } else if (TakeValue("--dir", argc, argv, at, value, missing)) {
+            choices.directory = value;
         } else if (TakeValue("--charset", argc, argv, at, value, missing)) {
             if (value == "cp437") choices.charset = TerminalStyle::Charset::Cp437;
             else if (value == "utf8") choices.charset = TerminalStyle::Charset::Utf8;
@@ -79,7 +83,7 @@ std::optional<Choices> Parse(int argc, char** argv, std::string& error) {
                 error = "--esc-delay takes 1 to 10000 (milliseconds), not " + value;
             choices.escapeMs = ms;
         } else {
-            error = "unknown option " + std::string(arg) + " (with --terminal or --door: --charset, --palette, --esc-delay)";
+            error = "unknown option " + std::string(arg) + " (with --terminal or --door: --dir, --charset, --palette, --esc-delay)";
         }
         if (missing) error = std::string(arg) + " needs a value";
         if (!error.empty()) return std::nullopt;
@@ -122,7 +126,7 @@ bool WantsTerminal(int argc, char** argv) {
     return first == "--terminal" || first == "--door" || first.starts_with("--door=");
 }
 
-int RunInTerminal(const Program& program, int argc, char** argv) {
+int RunInTerminal(const Program& program, int argc, char** argv, const std::string& directory) {
     const std::string name(program.name);
     std::string error;
     const std::optional<Choices> choices = Parse(argc, argv, error);
@@ -176,6 +180,8 @@ int RunInTerminal(const Program& program, int argc, char** argv) {
         host.Begin(prefix);
         {
             Machine machine(host);
+            const std::string dosDirectory = choices->directory.value_or(directory);
+            if (!dosDirectory.empty()) machine.files.SetDirectory(dosDirectory);
             code = RunProgram(machine, program);
             if (!host.HungUp()) host.PaintNow();
         }

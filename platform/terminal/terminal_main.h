@@ -4,6 +4,8 @@
 // over. The shipped programs' mains send these options here.
 #pragma once
 
+#include <string>
+
 #include "program.h"
 
 namespace pc {
@@ -12,8 +14,9 @@ namespace pc {
 // --terminal or --door).
 bool WantsTerminal(int argc, char** argv);
 
-// Runs `program` on the terminal and returns its exit code; 2 after one line
-// on stderr for a bad option or drop file.
-int RunInTerminal(const Program& program, int argc, char** argv);
+// Runs `program` on the terminal and returns its exit code; 125 after one
+// line on stderr for a bad option or drop file. `directory`: the program's
+// current directory unless --dir names one; empty for the host's own.
+int RunInTerminal(const Program& program, int argc, char** argv, const std::string& directory);
 
 }  // namespace pc

@@ -69,6 +69,9 @@ void SdlAudioDevice::Close() {
 void SDLCALL SdlAudioDevice::Pull(void* self, Uint8* stream, int length) {
     auto* device = static_cast<SdlAudioDevice*>(self);
     device->source_->Render(stream, static_cast<size_t>(length));
+    const int volume = device->volume_;
+    if (volume == 100) return;
+    for (int i = 0; i < length; ++i) stream[i] = static_cast<Uint8>(0x80 + (stream[i] - 0x80) * volume / 100);
 }
 
 }  // namespace pc

@@ -5,6 +5,8 @@
 
 #include <SDL_audio.h>
 
+#include <atomic>
+
 #include "audio_device.h"
 
 namespace pc {
@@ -22,12 +24,16 @@ public:
     void Close() override;
 
     bool IsOpen() const { return device_ != 0; }
+    // The host's volume for what the card plays, 0 to 100: the card's own
+    // samples are scaled around silence (80h) on their way to SDL.
+    void SetVolume(int percent) { volume_ = percent; }
 
 private:
     static void SDLCALL Pull(void* self, Uint8* stream, int length);
 
     SDL_AudioDeviceID device_ = 0;
     AudioSource* source_ = nullptr;
+    std::atomic<int> volume_{100};
 };
 
 }  // namespace pc

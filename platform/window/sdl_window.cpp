@@ -1,6 +1,7 @@
 #include "sdl_window.h"
 
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -77,7 +78,15 @@ void WindowLink::StartClock() { clock_.Restart(); }
 void WindowLink::SendScanCodes(std::vector<uint8_t> codes) {
     {
         std::lock_guard lock(mutex_);
-        scanCodes_.push_back(std::move(codes));
+        keys_.push_back(KeyInput{std::move(codes), false, 0, std::nullopt});
+    }
+    inputArrived_.notify_one();
+}
+
+void WindowLink::SendLayoutKey(uint8_t make, std::optional<uint8_t> character) {
+    {
+        std::lock_guard lock(mutex_);
+        keys_.push_back(KeyInput{{}, true, make, character});
     }
     inputArrived_.notify_one();
 }
@@ -108,12 +117,12 @@ void WindowLink::WaitForProgramEnd() {
     programEnded_.wait(lock, [this] { return ended_; });
 }
 
-std::optional<std::vector<uint8_t>> WindowLink::TakeScanCodes() {
+std::optional<KeyInput> WindowLink::TakeKey() {
     std::lock_guard lock(mutex_);
-    if (scanCodes_.empty()) return std::nullopt;
-    std::vector<uint8_t> codes = std::move(scanCodes_.front());
-    scanCodes_.pop_front();
-    return codes;
+    if (keys_.empty()) return std::nullopt;
+    KeyInput key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
 }
 
 bool WindowLink::WindowClosed() const {
@@ -123,7 +132,7 @@ bool WindowLink::WindowClosed() const {
 
 void WindowLink::WaitForInput(int64_t untilNs) {
     std::unique_lock lock(mutex_);
-    auto arrived = [this] { return closed_ || !scanCodes_.empty(); };
+    auto arrived = [this] { return closed_ || !keys_.empty(); };
     if (untilNs == kForever) {
         inputArrived_.wait(lock, arrived);
         return;
@@ -165,18 +174,19 @@ void WindowLink::WakeWindow() {
 void SdlHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready) {
     for (;;) {
         if (ready && ready()) return;
+        nowNs_ = std::max(nowNs_, link_.NowNs());
         if (DeliverKeys(ready)) return;
-        const int64_t now = NowNs();
-        if (now >= deadlineNs) return;
-        OfferScreenIfDue(now);
+        if (nowNs_ >= deadlineNs) return;
+        OfferScreenIfDue(nowNs_);
         link_.WaitForInput(NextWakeNs(deadlineNs));
     }
 }
 
 bool SdlHost::DeliverKeys(const std::function<bool()>& ready) {
     if (link_.WindowClosed()) throw ProgramExit{kClosedWindowExitCode};
-    while (std::optional<std::vector<uint8_t>> codes = link_.TakeScanCodes()) {
-        for (uint8_t code : *codes) M().ReceiveScanCode(code);
+    while (std::optional<KeyInput> key = link_.TakeKey()) {
+        if (key->layoutKey) M().keyboard.ReceiveLayoutKey(key->make, key->character);
+        for (uint8_t code : key->scanCodes) M().ReceiveScanCode(code);
         if (ready && ready()) return true;
     }
     return false;
@@ -189,6 +199,13 @@ void SdlHost::OfferScreenIfDue(int64_t nowNs) {
     const int64_t frame = vga_timing::FrameAt(nowNs);
     if (frame == checkedFrame_) return;
     checkedFrame_ = frame;
+    const Machine& m = M();
+    if (!shown_.Differs(m.vga, m.bda)) return;
+    link_.OfferScreen(m.vga, m.bda);
+    shown_.Record(m.vga, m.bda);
+}
+
+void SdlHost::OfferLastScreen() {
     const Machine& m = M();
     if (!shown_.Differs(m.vga, m.bda)) return;
     link_.OfferScreen(m.vga, m.bda);

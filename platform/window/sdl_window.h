@@ -49,6 +49,16 @@ struct ScreenCopy {
     BiosDataArea bda;
 };
 
+// One host key event for the PC: set-1 codes for the BIOS keyboard handler,
+// or a character key typed under the host's keyboard layout, which a
+// keyboard driver for that layout turns into a key word itself.
+struct KeyInput {
+    std::vector<uint8_t> scanCodes;
+    bool layoutKey = false;
+    uint8_t make = 0;                  // the physical key's scan code
+    std::optional<uint8_t> character;  // nullopt: a dead key, or none in code page 437
+};
+
 class WindowLink {
 public:
     // `wakeEvent`: the SDL event type that wakes the window's thread.
@@ -61,6 +71,7 @@ public:
 
     // ---- From the window's thread.
     void SendScanCodes(std::vector<uint8_t> codes);
+    void SendLayoutKey(uint8_t make, std::optional<uint8_t> character);
     void CloseWindow();
     // The newest screen offered since the last call; the old copy is kept for reuse.
     bool TakeScreen(std::unique_ptr<ScreenCopy>& current);
@@ -69,7 +80,7 @@ public:
     void WaitForProgramEnd();
 
     // ---- From the program's thread.
-    std::optional<std::vector<uint8_t>> TakeScanCodes();
+    std::optional<KeyInput> TakeKey();
     bool WindowClosed() const;
     // Returns when keys arrive, the window closes or the clock reaches `untilNs`.
     void WaitForInput(int64_t untilNs);
@@ -90,7 +101,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable inputArrived_;
     std::condition_variable programEnded_;
-    std::deque<std::vector<uint8_t>> scanCodes_;
+    std::deque<KeyInput> keys_;
     bool closed_ = false;
     bool ended_ = false;
     std::unique_ptr<ScreenCopy> offered_;
@@ -103,7 +114,7 @@ public:
     explicit SdlHost(WindowLink& link) : link_(link) {}
     ~SdlHost() override { audio_.Close(); }
 
-    int64_t NowNs() const override { return link_.NowNs(); }
+    int64_t NowNs() const override { return nowNs_; }
     // Feeds the window's keys to the machine, offers the screen to the window
     // at each emulated frame in which it changed, and sleeps in between. A
     // closed window ends the program with exit code 255.
@@ -111,6 +122,9 @@ public:
     AudioDevice* Audio() override { return &audio_; }
 
     void CloseAudio() { audio_.Close(); }
+    void SetVolume(int percent) { audio_.SetVolume(percent); }
+    // The screen as the program left it, for the window to hold.
+    void OfferLastScreen();
     WindowLink& link() { return link_; }
 
 private:
@@ -119,6 +133,7 @@ private:
     int64_t NextWakeNs(int64_t deadlineNs) const;
 
     WindowLink& link_;
+    int64_t nowNs_ = 0;   // the program's time: the real clock's at its last wait
     ShownScreen shown_;
     int64_t checkedFrame_ = -1;   // the last emulated frame in which the screen was looked at
     SdlAudioDevice audio_;

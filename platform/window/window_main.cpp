@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bitset>
+#include <cctype>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +23,8 @@
 #include "sdl_display.h"
 #include "sdl_keymap.h"
 #include "sdl_window.h"
+#include "cp437.h"
+#include "keyboard_keys.h"
 #include "sdl_x11_loss.h"
 #include "vga_timing.h"
 
@@ -30,6 +33,10 @@ namespace pc {
 namespace {
 
 constexpr int64_t kMs = 1'000'000;
+// --scale N makes the window N times this (4:3, the monitor's shape).
+constexpr struct {
+    int width, height;
+} kScaleUnit{640, 480};
 // How far the window's thread stands back from the program's (nice levels).
 constexpr int kWindowNiceness = 5;
 
@@ -51,11 +58,12 @@ class WindowLoop {
 public:
     WindowLoop(SdlDisplay& display, WindowLink& link, Uint32 wakeEvent)
         : display_(display), link_(link), wakeEvent_(wakeEvent) {
-        // Only the keyboard matters to the programs; other input would only wake the loop.
-        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTINPUT,
-                            SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
+        // Only the keyboard matters to the programs; other input would only wake
+        // the loop. The host's text tells the characters of its keyboard layout.
+        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTEDITING,
+                            SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
             SDL_EventState(type, SDL_IGNORE);
-        SDL_StopTextInput();
+        SDL_StartTextInput();
         // The window system's own events tell when the window is destroyed from outside.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         WatchX11WindowLoss(display_.window());
@@ -67,6 +75,7 @@ public:
             if (SDL_WaitEventTimeout(&event, TimeoutMs())) {
                 Handle(event);
                 while (SDL_PollEvent(&event)) Handle(event);
+                ResolvePendingKey();
             }
             if (X11WindowLost()) {
                 // Nothing more can be shown or asked of the window: the
@@ -76,6 +85,21 @@ public:
                 return;
             }
             ShowWhatChanged();
+        }
+    }
+
+    // The ended program's screen stays as the DOS prompt would show it, the
+    // cursor blinking, until a key, a click or the window's close.
+    void HoldLastScreen(const std::string& title) {
+        SDL_SetWindowTitle(display_.window(), title.c_str());
+        SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_ENABLE);
+        for (;;) {
+            ShowWhatChanged();
+            SDL_Event event;
+            if (!SDL_WaitEventTimeout(&event, TimeoutMs())) continue;
+            do {
+                if (EndsHold(event)) return;
+            } while (SDL_PollEvent(&event));
         }
     }
 
@@ -104,6 +128,31 @@ private:
         ++link_.presented;
     }
 
+    bool EndsHold(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT:
+        case SDL_MOUSEBUTTONDOWN: return true;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = event.key.keysym.sym;
+            const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+            if (enter && (event.key.keysym.mod & KMOD_ALT)) {
+                if (!event.key.repeat) display_.ToggleFullscreen();
+                return false;
+            }
+            // A modifier alone (the Alt of an Alt+Enter) is not yet a key.
+            const bool modifier = key == SDLK_LSHIFT || key == SDLK_RSHIFT || key == SDLK_LCTRL || key == SDLK_RCTRL ||
+                                  key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LGUI || key == SDLK_RGUI ||
+                                  key == SDLK_MODE;
+            return !modifier;
+        }
+        case SDL_WINDOWEVENT: display_.OnWindowEvent(event.window); return false;
+        case SDL_SYSWMEVENT: NoteX11Event(event.syswm.msg); return X11WindowLost();
+        case SDL_RENDER_TARGETS_RESET: display_.OnRenderTargetsReset(); return false;
+        case SDL_RENDER_DEVICE_RESET: display_.OnRenderDeviceReset(); return false;
+        default: return false;
+        }
+    }
+
     void Handle(const SDL_Event& event) {
         if (event.type == wakeEvent_) {
             link_.WindowWoken();
@@ -119,6 +168,7 @@ private:
         case SDL_SYSWMEVENT: NoteX11Event(event.syswm.msg); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: HandleKey(event.key); break;
+        case SDL_TEXTINPUT: HandleText(event.text); break;
         case SDL_RENDER_TARGETS_RESET: display_.OnRenderTargetsReset(); break;
         case SDL_RENDER_DEVICE_RESET: display_.OnRenderDeviceReset(); break;
         default: break;
@@ -146,8 +196,45 @@ private:
             }
         }
         const KeyAction action = !down ? KeyAction::Release : event.repeat ? KeyAction::Repeat : KeyAction::Press;
+        ResolvePendingKey();
+        // A character key's character is the host layout's, which its text
+        // event brings next (composed from dead keys, AltGr applied); the
+        // scan code stays the physical key's. With Ctrl or Alt held the key
+        // is the US layout's, as the BIOS's own table gives it.
+        const std::optional<KeyPosition> key = KeyPositionForScancode(code);
+        if (down && key && CarriesCharacters(*key) && !(event.keysym.mod & (KMOD_CTRL | KMOD_LALT))) {
+            pending_ = PendingKey{code, key->make, action, (event.keysym.mod & KMOD_RALT) != 0, event.keysym.sym};
+            return;
+        }
         std::vector<uint8_t> codes = ScanCodesForKeyEvent(code, action, (event.keysym.mod & KMOD_CTRL) != 0);
         if (!codes.empty()) link_.SendScanCodes(std::move(codes));
+    }
+
+    void HandleText(const SDL_TextInputEvent& event) {
+        if (!pending_) return;
+        const PendingKey key = *pending_;
+        pending_.reset();
+        const std::string_view text(event.text);
+        // Right Alt that changes nothing is Alt, not the layout's AltGr.
+        const bool sameAsKey = key.sym > 0 && key.sym < 0x80 && text.size() == 1 &&
+                               std::tolower(static_cast<unsigned char>(text[0])) == key.sym;
+        if (key.rightAlt && sameAsKey) {
+            link_.SendScanCodes(ScanCodesForKeyEvent(key.code, key.action, false));
+            return;
+        }
+        link_.SendLayoutKey(key.make, Cp437ForTypedUtf8(text));
+    }
+
+    // A character key that brought no text: a dead key waiting for the next
+    // one (it stores nothing), or right Alt as plain Alt.
+    void ResolvePendingKey() {
+        if (!pending_) return;
+        const PendingKey key = *pending_;
+        pending_.reset();
+        if (key.rightAlt)
+            link_.SendScanCodes(ScanCodesForKeyEvent(key.code, key.action, false));
+        else
+            link_.SendLayoutKey(key.make, std::nullopt);
     }
 
     SdlDisplay& display_;
@@ -156,6 +243,14 @@ private:
     std::unique_ptr<ScreenCopy> screen_;
     int64_t nextBlinkNs_ = kForever;
     std::bitset<SDL_NUM_SCANCODES> swallowed_;   // Enter keys of an Alt+Enter still held
+    struct PendingKey {
+        SDL_Scancode code;
+        uint8_t make;
+        KeyAction action;
+        bool rightAlt;
+        SDL_Keycode sym;
+    };
+    std::optional<PendingKey> pending_;   // a character key waiting for its text
 };
 
 // The program's own thread. It is made before the window so that it keeps
@@ -163,8 +258,8 @@ private:
 // the window is open.
 class ProgramThread {
 public:
-    ProgramThread(const Program& program, WindowLink& link)
-        : link_(link), thread_([this, &program] { Body(program); }) {}
+    ProgramThread(const Program& program, const WindowOptions& options, WindowLink& link)
+        : link_(link), options_(options), thread_([this, &program] { Body(program); }) {}
 
     // A program still running (after a failure on the window's side) ends at
     // its next wait, as if its window had been closed.
@@ -205,8 +300,11 @@ private:
         prctl(PR_SET_TIMERSLACK, 1UL);
         try {
             SdlHost host(link_);
+            host.SetVolume(options_.volumePercent);
             Machine machine(host);
+            if (!options_.dosDirectory.empty()) machine.files.SetDirectory(options_.dosDirectory);
             code_ = RunProgram(machine, program);
+            host.OfferLastScreen();
             // The player's source may go with the machine: stop pulling first.
             host.CloseAudio();
         } catch (...) {
@@ -217,6 +315,7 @@ private:
 
     enum class State { Waiting, Run, Cancelled };
     WindowLink& link_;
+    const WindowOptions& options_;
     std::mutex mutex_;
     std::condition_variable released_;
     State state_ = State::Waiting;
@@ -276,6 +375,13 @@ const char* Environment(const char* name) {
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// A Wayland display is a socket in XDG_RUNTIME_DIR unless named by its full
+// path; without the directory the library would only print its own error.
+bool WaylandReachable() {
+    const char* display = Environment("WAYLAND_DISPLAY");
+    return display != nullptr && (display[0] == '/' || Environment("XDG_RUNTIME_DIR"));
+}
+
 // Only drivers that show a window somewhere: the desktop's, else the
 // console's. SDL would otherwise fall back to an invisible offscreen window,
 // and the program would wait for keys that can never come. SDL_VIDEODRIVER
@@ -283,13 +389,16 @@ const char* Environment(const char* name) {
 void ChooseVideoDrivers() {
     std::string drivers;
     if (Environment("DISPLAY")) drivers += "x11,";
-    if (Environment("WAYLAND_DISPLAY")) drivers += "wayland,";
+    if (WaylandReachable()) drivers += "wayland,";
     drivers += "KMSDRM";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
 std::string WhyNoWindow(const std::string& sdlError) {
     if (Environment("SDL_VIDEODRIVER")) return sdlError;   // the driver asked for failed
+    if (!Environment("DISPLAY") && Environment("WAYLAND_DISPLAY") && !WaylandReachable())
+        return std::string("cannot reach the Wayland display ") + Environment("WAYLAND_DISPLAY") +
+               " (XDG_RUNTIME_DIR is not set)";
     const char* display = Environment("DISPLAY") ? Environment("DISPLAY") : Environment("WAYLAND_DISPLAY");
     if (display == nullptr) return "no display (DISPLAY is not set; " + sdlError + ")";
     return std::string("cannot reach the display ") + display + " (" + sdlError + ")";
@@ -297,7 +406,7 @@ std::string WhyNoWindow(const std::string& sdlError) {
 
 }  // namespace
 
-int RunInWindow(const Program& program) {
+int RunInWindow(const Program& program, const WindowOptions& options) {
     // A closed pipe on stdout is a failed write for the console, not a death.
     std::signal(SIGPIPE, SIG_IGN);
     const bool hangupBlocked = BlockHangup();
@@ -311,7 +420,7 @@ int RunInWindow(const Program& program) {
     HangupWatch hangupWatch(hangupBlocked);
     const Uint32 wakeEvent = SDL_RegisterEvents(1);
     WindowLink link(wakeEvent);
-    ProgramThread programThread(program, link);
+    ProgramThread programThread(program, options, link);
     // Drawing gives way to the program: a software renderer's threads, made
     // with the renderer below, must not delay the program's wake-ups.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWindowNiceness);
@@ -321,11 +430,16 @@ int RunInWindow(const Program& program) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", name.c_str(), error.c_str());
         return 1;
     }
+    if (options.scale > 0)
+        SDL_SetWindowSize(display->window(), kScaleUnit.width * options.scale, kScaleUnit.height * options.scale);
+    if (options.fullscreen) display->ToggleFullscreen();
     WindowLoop loop(*display, link, wakeEvent);
     link.StartClock();
     programThread.Start();
     loop.Run();
     const int code = programThread.Finish();
+    if (options.holdLastScreen && !link.WindowClosed() && !X11WindowLost())
+        loop.HoldLastScreen(name + " - ended, press a key to close");
     // A window destroyed from outside is not destroyed again (its renderer
     // would draw on nothing); the process ends right after.
     if (X11WindowLost()) abandonedDisplay = display.release();

@@ -31,9 +31,10 @@ KeyScript NewRequestAB() {
 
 const std::string kEarlier = "the request written before\n";
 
+// The new file needs 671 bytes; giving up the earlier one would free 27 more.
 struct DiskCase {
     const char* name;
-    int diskFree;   // bytes the drive takes; the file needs 671
+    int diskFree;   // bytes free beside the earlier file
 };
 
 class DiskFull : public testing::TestWithParam<DiskCase> {};
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     Writes, DiskFull,
     testing::Values(DiskCase{"NoRoomAtAll", 0}, DiskCase{"FullAtTheFirstBuffer", 100},
                     DiskCase{"FullHalfWay", 300}, DiskCase{"FullAtTheLastBuffer", 640},
-                    DiskCase{"FullAtTheClose", 660}, DiskCase{"OneByteShort", 670}),
+                    DiskCase{"FullAtTheClose", 641}, DiskCase{"OneByteShort", 643}),
     [](const testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
 
 TEST(DiskFull, LeavesNoPartFileWhenThereWasNoEarlierOne) {

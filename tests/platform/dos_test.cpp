@@ -1,10 +1,12 @@
 // DOS files over the host directory: error codes, names, the read-only rule,
-// the buffered text output with a full disk, and the atomic replace.
+// the buffered text output with a full disk, and replacing a file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "dos_files.h"
 #include "dos_services.h"
@@ -112,6 +114,73 @@ TEST(DosFiles, AFullDiskIsAShortWriteAndKeepsTheEarlierFile) {
     }   // the program ends without closing the file
     EXPECT_EQ(ReadHostFile(dir.path() / "ABT.APP"), "earlier request\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// Host names that differ only in case: the exact one, or else the byte-wise
+// smallest, whatever the directory's order. Opened as the loader tests its module.
+TEST(DosFiles, NamesDifferingOnlyInCaseOpenTheExactOneOrElseTheSmallest) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> files;   // name, contents
+        std::string name;
+        std::string contents;   // of the file opened
+    };
+    const Case cases[] = {
+        {{{"KV-1.MOD", "good"}, {"kv-1.mod", ""}}, "KV-1.MOD", "good"},
+        {{{"kv-1.mod", ""}, {"KV-1.MOD", "good"}}, "KV-1.MOD", "good"},
+        {{{"KV-1.MOD", "good"}, {"kv-1.mod", ""}}, "kv-1.mod", ""},
+        {{{"KV-1.MOD", "good"}, {"kv-1.mod", ""}}, "Kv-1.Mod", "good"},
+        {{{"kv-1.mod", "good"}, {"Kv-1.mod", "other"}, {"kV-1.MOD", ""}}, "KV-1.MOD", "other"},
+        {{{"kv-1.mod", "good"}}, "KV-1.MOD", "good"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const auto& [name, contents] : c.files) WriteHostFile(dir.path() / name, contents);
+        TestPc pc;
+        pc.machine.files.SetDirectory(dir.path());
+        uint16_t handle = 0;
+        ASSERT_EQ(pc::DosOpen(c.name, pc::kDosAccessReadWrite, handle), 0) << c.name;
+        uint8_t bytes[16];
+        size_t done = 0;
+        ASSERT_EQ(pc::DosRead(handle, bytes, sizeof bytes, done), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), done), c.contents) << c.name;
+        EXPECT_EQ(pc::DosClose(handle), 0);
+    }
+}
+
+// The model drive's free bytes as a real drive's would go: a replaced file's
+// bytes come back, beside it (at the close) or in place of it (when there is
+// no room for a second copy).
+TEST(DosFiles, TheModelDriveGivesBackAReplacedFilesBytes) {
+    struct Step {
+        std::string name;
+        size_t bytes;
+        size_t taken;
+    };
+    const Step steps[] = {
+        {"X.TXT", 60, 60},   // 90 free
+        {"X.TXT", 60, 60},   // beside the first, 30 free until it replaces it: 90
+        {"Y.TXT", 90, 90},   // 0 free
+        {"X.TXT", 61, 0},    // more than the old file's room: the old one stays
+        {"X.TXT", 50, 50},   // in place of the old one: 10 free
+        {"Z.TXT", 11, 10},   // a new file, cut and dropped
+    };
+    TempDir dir;
+    TestPc pc;
+    pc.machine.files.SetDirectory(dir.path());
+    pc.machine.files.SetDiskFree(150);
+    char letter = 'a';
+    for (const Step& step : steps) {
+        uint16_t handle = 0;
+        ASSERT_EQ(pc::DosCreate(step.name, handle), 0);
+        std::string bytes(step.bytes, letter++);
+        size_t done = 0;
+        EXPECT_EQ(pc::DosWrite(handle, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), done), 0);
+        EXPECT_EQ(done, step.taken) << step.name << " of " << step.bytes << " bytes";
+        EXPECT_EQ(pc::DosClose(handle), 0);
+    }
+    EXPECT_EQ(ReadHostFile(dir.path() / "X.TXT"), std::string(50, 'e'));
+    EXPECT_EQ(ReadHostFile(dir.path() / "Y.TXT"), std::string(90, 'c'));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
 TEST(DosFiles, TheTextBufferIsHandedOverEvery128BytesAndAtTheClose) {

@@ -128,7 +128,7 @@ TEST(Door, AnAsciiCallerIsToldAndABadDropFileRefused) {
     }
     {
         DoorProcess door(DoorProcess::Link::Pipes, dir.str(), {"--door", dir.str() + "/missing.sys"});
-        EXPECT_EQ(door.Wait(), 2);
+        EXPECT_EQ(door.Wait(), 125);
         EXPECT_TRUE(door.sent.empty());
     }
     EXPECT_EQ(Files(dir), std::vector<std::string>{"DOOR32.SYS"});

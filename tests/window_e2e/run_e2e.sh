@@ -4,7 +4,9 @@
 # after it appears, and the same keys to pcrun at the same virtual times. At
 # each shot the window is grabbed and compared with pcrun's snapshot at that
 # time, scaled as the window scales it. Standard output, exit code and the
-# files the program leaves must be the same for both runs.
+# files the program leaves must be the same for both runs. When the program
+# has ended, its window must hold its last screen (the headless exit
+# snapshot) under a title that says so, until a key closes it.
 #
 # usage: run_e2e.sh PROGRAM_BINARY PCRUN_BINARY [--program NAME] [--data DIR]
 #                   [--key MS:KEY]... [--shot MS]... [--code N] [--timeout S]
@@ -191,6 +193,7 @@ for step in "${steps[@]}"; do
         pcrun_args+=(--snapshot "$ms:$tmp/ref$shots.png")
     fi
 done
+pcrun_args+=(--snapshot "exit:$tmp/refexit.png")
 (cd "$tmp/headless" && timeout -k 5 "$timeout_s" "$pcrun_bin" "$name" --dir "$tmp/headless" "${pcrun_args[@]}" \
     >"$tmp/headless.out" 2>"$tmp/headless.err")
 headless_code=$?
@@ -218,6 +221,16 @@ for step in "${steps[@]}"; do
         check_shot "$shots"
     fi
 done
+
+# The ended program's screen stays until a key.
+if held_id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$name - ended, press a key to close\$" 2>/dev/null |
+    head -n 1) && [[ -n $held_id ]]; then
+    check_shot exit
+    kill -0 "$window_pid" 2>/dev/null || fail "the window closed before a key"
+    xdotool key space
+else
+    fail "the ended program's window did not hold its last screen"
+fi
 
 wait "$window_pid"
 window_code=$?
