@@ -26,6 +26,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
+    tmux_ capture-pane -p -t e2e >&2 2>/dev/null
     exit 1
 }
 mkdir -p "$tmp/term" "$tmp/pcrun"
@@ -68,9 +69,9 @@ pcrun_args+=(--key "$at:Down" --key "$((at + 50)):Enter")
 "$pcrun" orderdesk "${pcrun_args[@]}" >/dev/null || fail "pcrun ended with $?"
 
 capture() { tmux_ capture-pane -p -N -t e2e >"$1"; }
-# Waits until the pane shows TEXT (at most 20 s).
+# Waits until the pane shows TEXT (at most 40 s).
 wait_for() {
-    for _ in $(seq 200); do
+    for _ in $(seq 400); do
         tmux_ capture-pane -p -t e2e | grep -qF -- "$1" && return 0
         sleep 0.1
     done
@@ -89,11 +90,16 @@ RUN
 LC_ALL=C.UTF-8 tmux_ -u new-session -d -s e2e -x 80 -y 25 "bash $tmp/run.sh"
 
 wait_for "Request Artwork"
-sleep 1   # the fade in ends; the text is shown from its start
+# The text is shown from the fade in's start; keys typed during a fade fill
+# the PC's 15-key buffer, so the typing waits for its end.
+sleep 2
 capture "$tmp/menu.txt"
 for step in "${steps[@]}"; do
     case $step in
-    text:*) tmux_ send-keys -t e2e -l -- "${step#text:}" ;;
+    text:*)
+        tmux_ send-keys -t e2e -l -- "${step#text:}"
+        wait_for "${step#text:}"
+        ;;
     key:*)
         name=${step#key:}
         [[ $name == *:* ]] && name=${name##*:}
