@@ -37,12 +37,12 @@ void TerminalHost::Send(const std::string& bytes) {
         const ssize_t put = ::write(options_.outFd, bytes.data() + done, bytes.size() - done);
         if (put > 0) {
             done += static_cast<size_t>(put);
-        } else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        } else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            // Full for now: wait for room, unless an end was asked for meanwhile
+            // (the next wait acts on it).
             pollfd out{options_.outFd, POLLOUT, 0};
-            ::poll(&out, 1, 100);
-            CheckEnd();
-        } else if (put < 0 && errno == EINTR) {
-            CheckEnd();
+            if (errno != EINTR) ::poll(&out, 1, 100);
+            if (TerminalSession::EndRequested()) hungUp_ = true;
         } else {
             hungUp_ = true;   // the connection is gone (EPIPE, EIO)
         }
