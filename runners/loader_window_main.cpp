@@ -1,14 +1,17 @@
 // The shipped program: one edition of the loader in a window, the one that
-// LOADER_PROGRAM names (kBanneraProgram for bannera). It starts in the
-// release's directory, where its tune is, unless --dir says otherwise.
+// LOADER_PROGRAM names (kBanneraProgram for bannera), or on a terminal
+// (--terminal). It starts in the release's directory, where its tune is,
+// unless --dir says otherwise.
 #include <cstdio>
 
 #include "release_directory.h"
 #include "release_programs.h"
+#include "terminal_main.h"
 #include "window_main.h"
 
 int main(int argc, char** argv) {
     const pc::Program& program = runners::LOADER_PROGRAM;
+    if (pc::WantsTerminal(argc, argv)) return pc::RunInTerminal(program, argc, argv, runners::ReleaseDirectory());
     pc::WindowOptions defaults;
     defaults.dosDirectory = runners::ReleaseDirectory();
     pc::WindowCommand command = pc::ParseWindowCommand(program.name, {argv + 1, argv + argc}, defaults, true);

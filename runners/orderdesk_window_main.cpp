@@ -1,13 +1,15 @@
-// The shipped program: the request form in a window. It writes its request
-// files into the directory it is started in, or the one --dir names, and says
-// where each went.
+// The shipped program: the request form in a window, or on a terminal
+// (--terminal, --door DROPFILE). It writes its request files into the
+// directory it is started in, or the one --dir names, and says where each went.
 #include <cstdio>
 
 #include "release_programs.h"
+#include "terminal_main.h"
 #include "window_main.h"
 
 int main(int argc, char** argv) {
     const pc::Program& program = runners::kOrderdeskProgram;
+    if (pc::WantsTerminal(argc, argv)) return pc::RunInTerminal(program, argc, argv, "");
     pc::WindowCommand command = pc::ParseWindowCommand(program.name, {argv + 1, argv + argc}, {}, false);
     if (command.exitCode) {
         std::fputs(command.text.c_str(), *command.exitCode == 0 ? stdout : stderr);

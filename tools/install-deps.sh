@@ -17,11 +17,13 @@ run=(
 )
 # The window's end-to-end tests run the programs under Xvfb and compare
 # screenshots; the music tests read real four-channel modules; the video
-# tests read pcrun's videos back with ffprobe and ffmpeg.
+# tests read pcrun's videos back with ffprobe and ffmpeg; the terminal's
+# end-to-end test types into orderdesk in tmux; the install test validates the
+# desktop entries and metainfo and lints the .deb.
 test=(
   googletest libgtest-dev
   xvfb xauth xfonts-base libgl1-mesa-dri xdotool imagemagick x11-utils x11-xkb-utils xkb-data
-  tecnoballz-data ffmpeg
+  tecnoballz-data ffmpeg tmux
   desktop-file-utils appstream lintian dpkg-dev
 )
 # The web page: emscripten, libopenmpt's source (apt-get source needs

@@ -1,0 +1,199 @@
+#include "terminal_main.h"
+
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "drop_file.h"
+#include "machine.h"
+#include "terminal_host.h"
+#include "terminal_session.h"
+
+namespace pc {
+
+namespace {
+
+// As the window's refused options: no program of the release ends with it.
+constexpr int kUsageExitCode = 125;
+constexpr int kNoAnsiExitCode = 1;
+constexpr int64_t kMs = 1'000'000;
+constexpr int64_t kMinute = 60'000 * kMs;
+
+struct Choices {
+    bool door = false;
+    std::string dropFile;
+    std::optional<std::string> directory;
+    std::optional<TerminalStyle::Charset> charset;
+    std::optional<bool> osc4;
+    int64_t escapeMs = 100;
+};
+
+// "--opt VALUE" or "--opt=VALUE"; false when `arg` is not `name`.
+bool TakeValue(std::string_view name, int argc, char** argv, int& at, std::string& value, bool& missing) {
+    const std::string_view arg = argv[at];
+    if (arg == name) {
+        if (at + 1 >= argc) {
+            missing = true;
+            return true;
+        }
+        value = argv[++at];
+        return true;
+    }
+    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+        value = std::string(arg.substr(name.size() + 1));
+        return true;
+    }
+    return false;
+}
+
+std::optional<Choices> Parse(int argc, char** argv, std::string& error) {
+    Choices choices;
+    for (int at = 1; at < argc; ++at) {
+        const std::string_view arg = argv[at];
+        std::string value;
+        bool missing = false;
+        if (arg == "--terminal") continue;
+        if (TakeValue("--door", argc, argv, at, value, missing)) {
+            choices.door = true;
+            choices.dropFile = value;
+        } else if (TakeValue("--dir", argc, argv, at, value, missing)) {
+            choices.directory = value;
+        } else if (TakeValue("--charset", argc, argv, at, value, missing)) {
+            if (value == "cp437") choices.charset = TerminalStyle::Charset::Cp437;
+            else if (value == "utf8") choices.charset = TerminalStyle::Charset::Utf8;
+            else if (!missing) error = "--charset takes cp437 or utf8, not " + value;
+        } else if (TakeValue("--palette", argc, argv, at, value, missing)) {
+            if (value == "osc4") choices.osc4 = true;
+            else if (value == "none") choices.osc4 = false;
+            else if (!missing) error = "--palette takes osc4 or none, not " + value;
+        } else if (TakeValue("--esc-delay", argc, argv, at, value, missing)) {
+            int ms = 0;
+            auto [end, bad] = std::from_chars(value.data(), value.data() + value.size(), ms);
+            if (bad != std::errc{} || end != value.data() + value.size() || ms < 1 || ms > 10'000)
+                error = "--esc-delay takes 1 to 10000 (milliseconds), not " + value;
+            choices.escapeMs = ms;
+        } else {
+            error = "unknown option " + std::string(arg) + " (with --terminal or --door: --dir, --charset, --palette, --esc-delay)";
+        }
+        if (missing) error = std::string(arg) + " needs a value";
+        if (!error.empty()) return std::nullopt;
+    }
+    if (choices.door && choices.dropFile.empty()) {
+        error = "--door needs the drop file";
+        return std::nullopt;
+    }
+    return choices;
+}
+
+bool LocaleIsUtf8() {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// Terminals known to take palette changes by OSC 4.
+bool TermTakesOsc4() {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr) return false;
+    const std::string_view name(term);
+    for (std::string_view known : {"xterm", "tmux", "rxvt", "foot", "alacritty", "kitty", "wezterm", "contour"})
+        if (name.starts_with(known)) return true;
+    return name.find("256color") != std::string_view::npos;
+}
+
+// Whether stderr is a file of its own, and not the caller's connection.
+bool StderrIsApart() {
+    struct stat err {}, out {};
+    if (::fstat(STDERR_FILENO, &err) != 0 || ::fstat(STDOUT_FILENO, &out) != 0) return false;
+    return err.st_dev != out.st_dev || err.st_ino != out.st_ino;
+}
+
+}  // namespace
+
+bool WantsTerminal(int argc, char** argv) {
+    if (argc < 2) return false;
+    const std::string_view first = argv[1];
+    return first == "--terminal" || first == "--door" || first.starts_with("--door=");
+}
+
+int RunInTerminal(const Program& program, int argc, char** argv, const std::string& directory) {
+    const std::string name(program.name);
+    std::string error;
+    const std::optional<Choices> choices = Parse(argc, argv, error);
+    if (!choices) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        return kUsageExitCode;
+    }
+    TerminalHost::Options options;
+    options.escapeTimeoutNs = choices->escapeMs * kMs;
+    std::string prefix, suffix;
+    if (choices->door) {
+        const std::optional<DoorCall> call = ReadDropFile(choices->dropFile, error);
+        if (!call) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+            return kUsageExitCode;
+        }
+        if (StderrIsApart())
+            std::fprintf(stderr, "%s: door for %s (%s, %lld minutes left)\n", name.c_str(),
+                         call->callerName.empty() ? "a caller" : call->callerName.c_str(),
+                         call->ansi ? "ANSI" : "ASCII", static_cast<long long>(call->minutesLeft));
+        if (!call->ansi) {
+            std::signal(SIGPIPE, SIG_IGN);
+            const std::string refusal = "\r\nThis door needs a terminal with ANSI colour.\r\n";
+            [[maybe_unused]] ssize_t put = ::write(STDOUT_FILENO, refusal.data(), refusal.size());
+            return kNoAnsiExitCode;
+        }
+        // A caller's terminal is a code page 437 one, as bulletin boards have it.
+        options.style.flavour = TerminalStyle::Flavour::AnsiBbs;
+        options.style.charset = choices->charset.value_or(TerminalStyle::Charset::Cp437);
+        options.style.paletteOsc4 = choices->osc4.value_or(false);
+        if (call->minutesLeft > 0) options.endAtNs = call->minutesLeft * kMinute;
+        suffix = "\x1b[25;1H\r\n";
+    } else {
+        options.style.flavour = TerminalStyle::Flavour::Xterm;
+        options.style.charset = choices->charset.value_or(LocaleIsUtf8() ? TerminalStyle::Charset::Utf8
+                                                                         : TerminalStyle::Charset::Cp437);
+        options.style.paletteOsc4 = choices->osc4.value_or(TermTakesOsc4());
+        // The terminal's own screen comes back afterwards, as it was.
+        prefix = "\x1b[?1049h";
+        suffix = "\x1b[?1049l";
+    }
+
+    // A closed connection is a failed write, not a death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    int code = 0;
+    std::string console;
+    {
+        TerminalSession session(options.inFd, options.outFd);
+        TerminalHost host(options);
+        session.SetGoodbye(host.Goodbye() + suffix);
+        host.Begin(prefix);
+        {
+            Machine machine(host);
+            const std::string dosDirectory = choices->directory.value_or(directory);
+            if (!dosDirectory.empty()) machine.files.SetDirectory(dosDirectory);
+            code = RunProgram(machine, program);
+            if (!host.HungUp()) host.PaintNow();
+        }
+        console = host.Console();
+        session.Restore();
+    }
+    // What the console wrote stays in the terminal after the run, as with the
+    // window; a caller of a door has seen it on the screen.
+    if (!choices->door && !console.empty()) {
+        [[maybe_unused]] ssize_t put = ::write(STDOUT_FILENO, console.data(), console.size());
+    }
+    return code;
+}
+
+}  // namespace pc

@@ -1,0 +1,147 @@
+// The shipped orderdesk started as a door, its standard input and output a
+// pair of pipes or a pseudo-terminal held by the test: keys go in, what it
+// sends is read into a small ANSI terminal.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ansi_screen.h"
+
+namespace testing_support {
+
+class DoorProcess {
+public:
+    enum class Link { Pipes, Pty };
+
+    DoorProcess(Link link, const std::string& dir, const std::vector<std::string>& args) : link_(link) {
+        int childIn = -1, childOut = -1;
+        if (link == Link::Pipes) {
+            int in[2], out[2];
+            if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+            childIn = in[0];
+            childOut = out[1];
+            writeFd_ = in[1];
+            readFd_ = out[0];
+        } else {
+            master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+            slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            ::tcgetattr(slave_, &before_);
+            childIn = childOut = slave_;
+            writeFd_ = readFd_ = master_;
+        }
+        const std::string program = std::string(BUILD_DIR) + "/release/orderdesk";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::setsid();
+            ::dup2(childIn, 0);
+            ::dup2(childOut, 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 2);
+            if (::chdir(dir.c_str()) != 0) ::_exit(127);
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        if (link == Link::Pipes) {
+            ::close(childIn);
+            ::close(childOut);
+        }
+    }
+
+    ~DoorProcess() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        for (int fd : {writeFd_ == master_ ? -1 : writeFd_, readFd_ == master_ ? -1 : readFd_, master_, slave_})
+            if (fd >= 0) ::close(fd);
+    }
+
+    void Send(const std::string& bytes) {
+        if (writeFd_ < 0) return;
+        [[maybe_unused]] ssize_t put = ::write(writeFd_, bytes.data(), bytes.size());
+    }
+
+    // Reads what the door sends until `done` holds (checked after every read) or `seconds` pass.
+    bool ReadUntil(const std::function<bool()>& done, double seconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            ReadSome(100);
+        }
+        return true;
+    }
+
+    // The caller hangs up: the pipe of its keys closes; a tty gets SIGHUP.
+    void HangUp() {
+        if (link_ == Link::Pipes) {
+            ::close(writeFd_);
+            writeFd_ = -1;
+        } else {
+            ::kill(pid_, SIGHUP);
+        }
+    }
+
+    // The exit code, reading on meanwhile; -1 when it did not end in `seconds`.
+    int Wait(double seconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                while (ReadSome(0)) {}
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            ReadSome(50);
+        }
+        return -1;
+    }
+
+    termios SlaveSettings() const {
+        termios now{};
+        ::tcgetattr(slave_, &now);
+        return now;
+    }
+    const termios& settingsBefore() const { return before_; }
+
+    AnsiScreen screen{false};
+    std::string sent;
+
+private:
+    // Whether anything was read within `timeoutMs`.
+    bool ReadSome(int timeoutMs) {
+        pollfd wanted{readFd_, POLLIN, 0};
+        if (::poll(&wanted, 1, timeoutMs) <= 0 || (wanted.revents & POLLIN) == 0) {
+            if (wanted.revents & (POLLHUP | POLLERR)) ::usleep(static_cast<useconds_t>(timeoutMs) * 1000);
+            return false;
+        }
+        char buffer[4096];
+        const ssize_t got = ::read(readFd_, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        sent.append(buffer, static_cast<size_t>(got));
+        screen.Feed(std::string_view(buffer, static_cast<size_t>(got)));
+        return true;
+    }
+
+    Link link_;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int writeFd_ = -1, readFd_ = -1, master_ = -1, slave_ = -1;
+    termios before_{};
+};
+
+}  // namespace testing_support
