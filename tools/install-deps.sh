@@ -13,8 +13,8 @@ what=${1:-test}
 run=(
   make cmake g++ pkg-config
   libsdl2-dev libopenmpt-dev libpng-dev libfreetype-dev fonts-pc
-  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
+# pcrun's --video encodes through FFmpeg's libraries (built in when present).
 # The window's end-to-end tests run the programs under Xvfb and compare
 # screenshots; the music tests read real four-channel modules; the video
 # tests read pcrun's videos back with ffprobe and ffmpeg; the terminal's
@@ -22,6 +22,7 @@ run=(
 # desktop entries and metainfo and lints the .deb.
 test=(
   googletest libgtest-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   xvfb xauth xfonts-base libgl1-mesa-dri xdotool imagemagick x11-utils x11-xkb-utils xkb-data
   tecnoballz-data ffmpeg tmux
   desktop-file-utils appstream lintian dpkg-dev

@@ -21,8 +21,10 @@
 #include "screen_render.h"
 #include "typed_keys.h"
 #include "vga_timing.h"
+#if PCRUN_HAS_VIDEO
 #include "video_capture.h"
 #include "video_format.h"
+#endif
 #include "wav_file.h"
 
 #ifndef RELEASE_VERSION
@@ -118,11 +120,15 @@ void CheckWritable(const std::string& path, const std::string& option) {
 }
 
 void CheckVideo(const std::string& path) {
+#if PCRUN_HAS_VIDEO
     CheckWritable(path, "--video");
     std::optional<VideoFormat> format = VideoFormatForPath(path);
     if (!format) throw Refused("--video: " + path + " is none of the formats (by extension: " + VideoExtensions() + ")");
     std::string missing = VideoFormatUnavailable(*format);
     if (!missing.empty()) throw Refused("--video: " + missing);
+#else
+    throw Refused("--video: this pcrun was built without FFmpeg's libraries, so it writes no video (" + path + ")");
+#endif
 }
 
 const Program* FindProgram(const std::string& name, std::span<const Program> programs) {
@@ -301,6 +307,7 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
         audio = std::make_unique<HeadlessAudio>(host, wav ? static_cast<SampleSink*>(wav.get()) : &noWav);
         host.SetAudio(audio.get());
     }
+#if PCRUN_HAS_VIDEO
     std::unique_ptr<VideoCapture> video;
     if (o.videoFile) {
         std::FILE* progress = !capture.stderrText && isatty(STDERR_FILENO) ? stderr : nullptr;
@@ -310,6 +317,7 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
             return kPcrunError;
         }
     }
+#endif
     machine.files.SetDirectory(o.dir);
     machine.files.SetDiskFree(o.diskFree);
     if (o.freeMemory >= 0) machine.memory.SetFreeBytes(static_cast<uint32_t>(o.freeMemory));
@@ -333,10 +341,12 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
             complain("no snapshot " + shot.value + ": " + std::string(o.program->name) + " ended at " +
                      std::to_string(host.NowNs() / kMs) + " ms");
     }
+#if PCRUN_HAS_VIDEO
     if (video && !video->Finish()) {
         complain("--video: " + video->error());
         outputsWritten = false;
     }
+#endif
     if (wav && !wav->Finish(audio->rate() ? audio->rate() : kDefaultAudioRate)) {
         complain("cannot write " + o.audioFile);
         outputsWritten = false;
