@@ -116,7 +116,7 @@ void DrawIcicles(Canvas& canvas, const Mask& solid, const Colours& colours) {
     for (int x = 0; x < kDrawnWidth; ++x) {
         for (int y = 0; y + 1 < canvas.Height(); ++y) {
             if (!solid.At(x, y) || solid.At(x, y + 1) || x < nextFree) continue;
-            const unsigned hash = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(y * 19349663);
+            const unsigned hash = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
             if (hash % 7 > 1) continue;
             const int length = 3 + static_cast<int>((hash / 7) % 10);  // 3 .. 12
             const int width = length >= 9 ? 3 : (length >= 5 ? 2 : 1);
