@@ -3,7 +3,7 @@
 // protocol (playwright-core), pcrun runs for the native reference, and the
 // canvas compared with PNG snapshots inside the page.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
@@ -43,10 +43,17 @@ export function launchBrowser() {
   });
 }
 
+// The scratch directories of the pcrun runs, removed when the tests end.
+const scratchDirs = [];
+process.on('exit', () => {
+  for (const dir of scratchDirs) rmSync(dir, { recursive: true, force: true });
+});
+
 // Runs pcrun in a fresh directory (with `files` copied in); returns the
 // directory, its stdout and exit code.
 export function pcrun(pcrunPath, program, args, files = []) {
   const dir = mkdtempSync(join(tmpdir(), `page-${program}-`));
+  scratchDirs.push(dir);
   for (const file of files) execFileSync('cp', [file, dir]);
   let stdout = '';
   let code = 0;
