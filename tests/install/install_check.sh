@@ -73,7 +73,7 @@ if [[ $deb == --deb ]]; then
         dpkg-deb -c "$package" >"$tmp/contents.txt"
         grep -q "./usr/share/thornvex-release/KV-1.MOD" "$tmp/contents.txt" || fail "the .deb lacks the tunes"
         dpkg-deb -f "$package" Depends | grep -q "libsdl2-2.0-0" || fail "the .deb does not depend on SDL2"
-        lintian --fail-on error,warning "$package" 2>&1 | grep -v "root privileges" >"$tmp/lintian.log"
+        TMPDIR=$tmp lintian --fail-on error,warning "$package" 2>&1 | grep -v "root privileges" >"$tmp/lintian.log"
         [[ ${PIPESTATUS[0]} == 0 ]] || { cat "$tmp/lintian.log" >&2; fail "lintian reports errors or warnings"; }
     fi
 fi
