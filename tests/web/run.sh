@@ -21,5 +21,5 @@ cd "$node_dir"
 if [ "${3:-}" = bench ]; then
   node page_bench.mjs
 else
-  node --test --test-reporter=spec page_test.mjs
+  node --test page_test.mjs
 fi
