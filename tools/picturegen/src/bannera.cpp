@@ -56,6 +56,7 @@ Picture MakeBannera() {
 
     // Narrower units than the boards' logos, and wider gaps: the name stands clear of the picture's edges.
     const LogoStyle logo{
+        .letterforms = Letterforms::kChiselled,
         .unitWidth = 6,
         .letterGap = 5,
         .face = &colours.gold,

@@ -72,6 +72,7 @@ Picture MakeBannerb() {
     DrawRuledText(canvas, "THE", kCentre, 13, the, 99, colours.copper);
 
     const LogoStyle logo{
+        .letterforms = Letterforms::kRounded,
         .face = &colours.moss,
         .faceCurve = {{0, 1.0}, {0.42, 0.55}, {0.5, 0.12}, {0.6, 0.35}, {1, 0.85}},
         .rim = &colours.moss,

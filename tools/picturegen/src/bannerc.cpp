@@ -154,6 +154,7 @@ Picture MakeBannerc() {
 
     // Lower letters than the other editions' logos, so both lines and their icicles fit under a clear sky.
     const LogoStyle logo{
+        .letterforms = Letterforms::kAngular,
         .unitHeight = 5,
         .face = &colours.ice,
         .faceCurve = {{0, 1.0}, {0.42, 0.62}, {0.5, 0.15}, {0.6, 0.4}, {1, 0.9}},

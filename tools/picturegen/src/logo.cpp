@@ -37,7 +37,7 @@ Grid<std::uint8_t> RasteriseLetters(std::string_view text, int left, int top, co
     const int height = LogoHeight(style);
     int x0 = left;
     for (char c : text) {
-        const BigGlyph& glyph = BigGlyphFor(c);
+        const BigGlyph& glyph = BigGlyphFor(style.letterforms, c);
         const int width = GlyphPixels(glyph, style);
         for (int y = -1; y <= height; ++y) {
             for (int x = -1; x <= width; ++x) {
@@ -204,7 +204,7 @@ void DrawFace(Canvas& canvas, const Mask& face, int top, const LogoStyle& style,
 
 int LogoWidth(std::string_view text, const LogoStyle& style) {
     int width = 0;
-    for (char c : text) width += GlyphPixels(BigGlyphFor(c), style) + style.letterGap;
+    for (char c : text) width += GlyphPixels(BigGlyphFor(style.letterforms, c), style) + style.letterGap;
     return text.empty() ? 0 : width - style.letterGap;
 }
 
