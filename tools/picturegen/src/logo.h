@@ -29,6 +29,7 @@ struct LogoStyle {
     // When set, the most brightly lit rim elements, on the outer row of the upper-left edges, show this ramp's top
     // end: a specular glint along the rim, brightest where the edge faces the light squarely.
     const Ramp* specular = nullptr;
+    int specularCore = 0;  // when nonzero, the index at the glint's peak (white, say)
     Curve shadowCurve = {{0, 1.0}, {1, 0.0}};  // shadow brightness from the letters' top to their bottom
 };
 
