@@ -60,6 +60,13 @@ void DrawGem(Canvas& canvas, double dx, double dy, double scale, const CrestColo
         facets.push_back({colours.gold->Step(steps[1]), Placed({tableFrom, girdle, tableTo}, dx, dy, scale)});
         facets.push_back({colours.gold->Step(steps[2]), Placed({girdle, outerTo, tableTo}, dx, dy, scale)});
     }
+    // The table, its edge bevelled: bright where it faces the light, dark on the lower right.
+    std::vector<std::uint8_t> edge;
+    for (int step : {24, 12, 5, 2, 4, 10, 20, 30}) edge.push_back(colours.gold->Step(step));
+    DrawFacets(canvas, facets);
+    facets.clear();
+    DrawBand(canvas, Placed(Octagon(kTableRadius + 1.2), dx, dy, scale), Placed(Octagon(kTableRadius), dx, dy, scale),
+             edge);
     facets.push_back({colours.gold->Step(20), Placed(Octagon(kTableRadius), dx, dy, scale)});
     // The window of light on the table, towards the upper left.
     facets.push_back({colours.gold->Step(28), Placed({OnGem(kTableRadius - 1.5, -112.5), OnGem(kTableRadius - 1.5, -157.5),
@@ -68,10 +75,40 @@ void DrawGem(Canvas& canvas, double dx, double dy, double scale, const CrestColo
     DrawFacets(canvas, facets);
 }
 
+// A thorned stem from `from` to `to`, two elements thick: its upper half lit, its lower half in shade, with a
+// thorn every nine elements on alternate sides, each leaning towards the stem's far end.
+void DrawThornStem(Canvas& canvas, Point from, Point to, double dx, double dy, double scale,
+                   const CrestColours& colours) {
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    const double ux = (to.x - from.x) / length, uy = (to.y - from.y) / length;
+    // The side of the stem that faces up.
+    const double nx = uy > 0 ? uy : -uy, ny = uy > 0 ? -ux : ux;
+    auto at = [&](double along, double side) { return Point{from.x + ux * along + nx * side, from.y + uy * along + ny * side}; };
+    const Ramp& brown = *colours.brown;
+    const Ramp& gold = *colours.gold;
+    std::vector<Facet> facets = {
+        {brown.Step(0), Placed({at(0, -2.2), at(length, -2.2), at(length, 2.2), at(0, 2.2)}, dx, dy, scale)},
+        {brown.Step(15), Placed({at(0, 0), at(length, 0), at(length, 1.6), at(0, 1.6)}, dx, dy, scale)},
+        {brown.Step(7), Placed({at(0, -1.6), at(length, -1.6), at(length, 0), at(0, 0)}, dx, dy, scale)},
+    };
+    int side = 1;
+    for (double along = 4; along < length - 3; along += 8, side = -side) {
+        const Point base0 = at(along - 2, side * 1.4), base1 = at(along + 2, side * 1.4);
+        const Point tip = at(along + 4, side * 6.5);
+        const Point ridge = at(along + 0.5, side * 1.4);
+        facets.push_back({side > 0 ? gold.Step(12) : brown.Step(12), Placed({base0, ridge, tip}, dx, dy, scale)});
+        facets.push_back({brown.Step(side > 0 ? 8 : 3), Placed({ridge, base1, tip}, dx, dy, scale)});
+    }
+    DrawFacets(canvas, facets);
+}
+
 }  // namespace
 
 void DrawCrest(Canvas& canvas, int left, int top, double scale, const CrestColours& colours) {
     const double dx = left, dy = top;
+    // Two thorned stems crossed behind the shield.
+    DrawThornStem(canvas, {-5, 8}, {66, 78}, dx, dy, scale, colours);
+    DrawThornStem(canvas, {65, 8}, {-6, 78}, dx, dy, scale, colours);
     FillPolygon(canvas, Placed(kShield, dx + 3, dy + 3, scale), colours.darkGrey->Step(2));
     std::vector<std::uint8_t> rim;
     for (int step : kRimSteps) rim.push_back(colours.gold->Step(step));

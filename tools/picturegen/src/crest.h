@@ -1,4 +1,4 @@
-// The group's crest: a gold-rimmed shield, quartered, with a cut gem at its centre.
+// The group's crest: a gold-rimmed shield, quartered, with a cut gem at its centre, over two crossed thorned stems.
 #pragma once
 
 #include "grid.h"
