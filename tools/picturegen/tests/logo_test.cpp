@@ -38,7 +38,9 @@ TEST(LogoGlint, ClimbsToTheCoreColourOnTheEdgesFacingTheLight) {
                 << x << "," << y;
             // And in the left half of its letter.
             for (const LetterBox& box : logo.letters) {
-                if (x >= box.left && x < box.right) EXPECT_LT(x - box.left, (box.right - box.left) / 2) << box.letter;
+                if (x >= box.left && x < box.right) {
+                    EXPECT_LT(x - box.left, (box.right - box.left) / 2) << box.letter;
+                }
             }
         }
     }
