@@ -1,7 +1,9 @@
-// The group's own loader picture: a gold chrome "THORNVEX" over a dark panel with the tagline.
+// The group's own loader picture: a gold chrome "THORNVEX" over the group's crest and a dark panel with the
+// tagline.
 #include <algorithm>
 #include <cmath>
 
+#include "crest.h"
 #include "effects.h"
 #include "logo.h"
 #include "picture.h"
@@ -56,8 +58,9 @@ Picture MakeBannera() {
 
     // Narrower units than the boards' logos, and wider gaps: the name stands clear of the picture's edges.
     const LogoStyle logo{
-        .unitWidth = 6,
-        .letterGap = 5,
+        .letterforms = Letterforms::kChiselled,
+        .unitWidth = 5,
+        .letterGap = 4,
         .face = &colours.gold,
         .faceCurve = {{0, 1.0}, {0.4, 0.62}, {0.5, 0.2}, {0.58, 0.38}, {1, 0.92}},
         .rim = &colours.gold,
@@ -65,24 +68,28 @@ Picture MakeBannera() {
         .shadow = &colours.darkGrey,
     };
     const int logoWidth = LogoWidth("THORNVEX", logo) + logo.depth;
-    const DrawnLogo drawn = DrawLogo(canvas, "THORNVEX", kCentre - logoWidth / 2, 18, logo);
+    const DrawnLogo drawn = DrawLogo(canvas, "THORNVEX", kCentre - logoWidth / 2, 15, logo);
 
     const TextStyle incorporated{.ramp = &colours.grey, .curve = {{0, 1.0}, {0.5, 0.55}, {1, 0.8}}, .scaleY = 2,
         .tracking = 5, .shadow = &colours.darkGrey, .shadowLevel = 0.3};
-    const int incorporatedTop = 73;
+    const int incorporatedTop = 69;
     DrawRuledText(canvas, "INCORPORATED", kCentre, incorporatedTop, incorporated, 135, colours.grey);
 
-    DrawPanel(canvas, {40, 99, kPictureWidth - 40, 165}, colours);
+    // The crest on the left, the panel with the tagline beside it.
+    DrawCrest(canvas, 12, 89, 1.2, {&colours.gold, &colours.brown, &colours.darkGrey, colours.white.Brightest()});
+    const Rect panel{100, 96, kPictureWidth - 12, 162};
+    const int panelCentre = (panel.left + panel.right) / 2;
+    DrawPanel(canvas, panel, colours);
     const TextStyle tagline{.ramp = &colours.gold, .curve = {{0, 1.0}, {0.45, 0.7}, {1, 0.35}}, .scaleY = 2,
         .edgeLight = 0.12, .shadow = &colours.darkGrey, .shadowLevel = 0.0};
-    DrawTextCentred(canvas, "ANSI * RIP * VGA - EST. 1992", kCentre, 109, tagline);
+    DrawTextCentred(canvas, "ANSI * RIP * VGA - EST. 1992", panelCentre, 106, tagline);
     const TextStyle recruiting{.ramp = &colours.orange, .curve = {{0, 0.95}, {1, 0.45}}, .edgeLight = 0.12,
         .shadow = &colours.darkGrey, .shadowLevel = 0.0};
-    DrawTextCentred(canvas, "NOW RECRUITING ARTISTS", kCentre, 134, recruiting);
+    DrawTextCentred(canvas, "NOW RECRUITING ARTISTS", panelCentre, 131, recruiting);
     const TextStyle small{.ramp = &colours.grey, .curve = {{0, 0.85}, {1, 0.45}}, .edgeLight = 0.1};
-    DrawTextCentred(canvas, "WORLD HQ (313) 555-0142", kCentre, 148, small);
+    DrawTextCentred(canvas, "WORLD HQ (313) 555-0142", panelCentre, 145, small);
 
-    DrawTextCentred(canvas, "TVX 1994", kCentre, 176, small);
+    DrawTextCentred(canvas, "TVX 1994", panelCentre, 174, small);
     // The artist's tag, small and dim in the lower right corner.
     const TextStyle tag{.ramp = &colours.grey, .curve = {{0, 0.45}, {1, 0.25}}, .edgeLight = 0.05};
     DrawText(canvas, "KLN!", kPictureWidth - 14 - TextWidth("KLN!", tag), 177, tag);

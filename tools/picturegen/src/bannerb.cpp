@@ -1,4 +1,5 @@
-// The world headquarters board's loader picture: a mossy green "THE VERDANT ABYSS" between two copper bars.
+// The world headquarters board's loader picture: the board's terminal beside a mossy green "THE VERDANT ABYSS",
+// between two copper bars.
 //
 // The loader draws this picture one element right of and one row below where it was composed, so the right-most
 // column wraps round to the left edge of the screen one row lower. The copper bars run out to that column on
@@ -9,6 +10,7 @@
 #include "effects.h"
 #include "logo.h"
 #include "picture.h"
+#include "terminal.h"
 
 namespace picturegen {
 
@@ -16,6 +18,8 @@ namespace {
 
 // Element column x shows at screen column x + 2, so the screen's middle column 160 is 158.
 constexpr int kCentre = 158;
+// The logo's lines are centred in the space right of the terminal.
+constexpr int kLogoCentre = 209;
 constexpr int kBarRows = 9;
 
 struct Colours {
@@ -69,9 +73,11 @@ Picture MakeBannerb() {
 
     const TextStyle the{.ramp = &colours.glow, .curve = {{0, 1.0}, {1, 0.35}}, .scaleX = 2, .scaleY = 2, .tracking = 2,
         .edgeLight = 0.1, .shadow = &colours.darkGrey, .shadowLevel = 0.2};
-    DrawRuledText(canvas, "THE", kCentre, 13, the, 99, colours.copper);
+    DrawRuledText(canvas, "THE", kLogoCentre, 13, the, 92, colours.copper);
 
     const LogoStyle logo{
+        .letterforms = Letterforms::kRounded,
+        .unitWidth = 5,
         .face = &colours.moss,
         .faceCurve = {{0, 1.0}, {0.42, 0.55}, {0.5, 0.12}, {0.6, 0.35}, {1, 0.85}},
         .rim = &colours.moss,
@@ -80,11 +86,14 @@ Picture MakeBannerb() {
         .extrusionBack = &colours.darkGrey,
         .shadow = &colours.bark,
         .specular = &colours.glow,
+        .specularCore = colours.white.First(),
     };
     const int verdantWidth = LogoWidth("VERDANT", logo) + logo.depth;
-    const DrawnLogo verdant = DrawLogo(canvas, "VERDANT", kCentre - verdantWidth / 2, 31, logo);
+    const DrawnLogo verdant = DrawLogo(canvas, "VERDANT", kLogoCentre - verdantWidth / 2, 31, logo);
     const int abyssWidth = LogoWidth("ABYSS", logo) + logo.depth;
-    const DrawnLogo abyss = DrawLogo(canvas, "ABYSS", kCentre - abyssWidth / 2, 87, logo);
+    const DrawnLogo abyss = DrawLogo(canvas, "ABYSS", kLogoCentre - abyssWidth / 2, 86, logo);
+
+    DrawTerminal(canvas, 12, 40, {&colours.grey, &colours.moss, &colours.darkGrey, &colours.glow, colours.white.Brightest()});
 
     const TextStyle details{.ramp = &colours.grey, .curve = {{0, 0.95}, {1, 0.45}}, .edgeLight = 0.1,
         .shadow = &colours.darkGrey, .shadowLevel = 0.0};
@@ -105,8 +114,8 @@ Picture MakeBannerb() {
     DrawSparkle(canvas, s.right - 2, s.top + 2, 4, colours.moss, colours.white.First());
 
     const struct { int x, y; bool bright; } fireflies[] = {
-        {22, 40, false}, {37, 118, true}, {14, 150, false}, {290, 50, true},  {303, 96, false},
-        {280, 134, false}, {58, 92, false}, {262, 110, false}, {30, 174, false}, {292, 170, true},
+        {22, 16, false}, {92, 24, true}, {104, 132, false}, {14, 150, false}, {306, 72, false},
+        {300, 122, true}, {5, 100, false}, {30, 174, false}, {292, 170, true}, {312, 16, false},
     };
     for (const auto& f : fireflies) DrawFirefly(canvas, f.x, f.y, f.bright, colours);
     return picture;

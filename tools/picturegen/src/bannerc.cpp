@@ -1,10 +1,12 @@
-// The member board's loader picture: an ice-blue "GLACIER POINT" above a range of snow-capped peaks.
+// The member board's loader picture: an ice crystal beside an ice-blue "GLACIER POINT", above a range of
+// snow-capped peaks.
 //
 // The loader draws this picture one element right of and one row below where it was composed; the right-most
 // column would wrap round to the left edge of the screen, so nothing is drawn in it.
 #include <algorithm>
 #include <cmath>
 
+#include "crystal.h"
 #include "effects.h"
 #include "logo.h"
 #include "picture.h"
@@ -15,6 +17,8 @@ namespace {
 
 // Element column x shows at screen column x + 2, so the screen's middle column 160 is 158.
 constexpr int kCentre = 158;
+// The logo's lines are centred in the space right of the crystal.
+constexpr int kLogoCentre = 208;
 constexpr int kDrawnWidth = kPictureWidth - 1;
 // Icicles hang only where this much clear space lies under an edge, so none grows into a letter's counter.
 constexpr int kOpenBelow = 30;
@@ -154,6 +158,8 @@ Picture MakeBannerc() {
 
     // Lower letters than the other editions' logos, so both lines and their icicles fit under a clear sky.
     const LogoStyle logo{
+        .letterforms = Letterforms::kAngular,
+        .unitWidth = 6,
         .unitHeight = 5,
         .face = &colours.ice,
         .faceCurve = {{0, 1.0}, {0.42, 0.62}, {0.5, 0.15}, {0.6, 0.4}, {1, 0.9}},
@@ -162,10 +168,11 @@ Picture MakeBannerc() {
         .shadow = &colours.darkGrey,
     };
     const int glacierWidth = LogoWidth("GLACIER", logo) + logo.depth;
-    const DrawnLogo glacier = DrawLogo(canvas, "GLACIER", kCentre - glacierWidth / 2, 13, logo);
+    const DrawnLogo glacier = DrawLogo(canvas, "GLACIER", kLogoCentre - glacierWidth / 2, 14, logo);
     const int pointWidth = LogoWidth("POINT", logo) + logo.depth;
-    const DrawnLogo point = DrawLogo(canvas, "POINT", kCentre - pointWidth / 2, 62, logo);
+    const DrawnLogo point = DrawLogo(canvas, "POINT", kLogoCentre - pointWidth / 2, 62, logo);
 
+    DrawCrystal(canvas, 54, 62, 47, {&colours.ice, &colours.cyan, colours.ice.Brightest()});
     DrawIcicles(canvas, glacier.solid, colours);
     DrawIcicles(canvas, point.solid, colours);
 
@@ -178,7 +185,7 @@ Picture MakeBannerc() {
 
     // A clear night sky: faint stars of differing brightness, a few of them twinkling.
     const struct { int x, y, brightness; } stars[] = {
-        {8, 12, 20},  {24, 64, 12},  {12, 98, 26},  {44, 116, 9},  {294, 8, 18},  {306, 60, 24},  {284, 98, 11},
+        {8, 12, 20},  {14, 112, 12},  {12, 98, 26},  {44, 116, 9},  {294, 8, 18},  {306, 60, 24},  {284, 98, 11},
         {300, 124, 16}, {62, 146, 14}, {252, 144, 21}, {150, 150, 8}, {196, 156, 13}, {110, 158, 17}, {30, 140, 10},
     };
     for (const auto& star : stars) canvas.Set(star.x, star.y, colours.cyan.Step(star.brightness));
@@ -186,7 +193,7 @@ Picture MakeBannerc() {
     const TextStyle tag{.ramp = &colours.blue, .curve = {{0, 0.55}, {1, 0.35}}, .edgeLight = 0.05};
     DrawText(canvas, "UMB", kDrawnWidth - 10 - TextWidth("UMB", tag), 3, tag);
     const std::uint8_t glint = colours.ice.Brightest();
-    DrawSparkle(canvas, 20, 30, 3, colours.cyan, glint);
+    DrawSparkle(canvas, 88, 104, 3, colours.cyan, glint);
     DrawSparkle(canvas, 296, 84, 3, colours.cyan, glint);
     DrawSparkle(canvas, 238, 154, 2, colours.cyan, glint);
     const LetterBox& g = glacier.letters.front();

@@ -37,7 +37,7 @@ Grid<std::uint8_t> RasteriseLetters(std::string_view text, int left, int top, co
     const int height = LogoHeight(style);
     int x0 = left;
     for (char c : text) {
-        const BigGlyph& glyph = BigGlyphFor(c);
+        const BigGlyph& glyph = BigGlyphFor(style.letterforms, c);
         const int width = GlyphPixels(glyph, style);
         for (int y = -1; y <= height; ++y) {
             for (int x = -1; x <= width; ++x) {
@@ -185,11 +185,18 @@ void DrawFace(Canvas& canvas, const Mask& face, int top, const LogoStyle& style,
             if (edge.distance < style.rimWidth + 0.5) {
                 const double lit = edge.nx * lx + edge.ny * ly;
                 const double strength = edge.distance < 1.5 ? 1.0 : 0.93;
-                // The glint runs along the outer row of the edges facing the light, over the left half of each letter.
-                if (style.specular && edge.distance < 1.5 && lit > 0.8 && AcrossLetter(letters, x) < 0.5) {
-                    const int top = style.specular->Count() - 1;
-                    canvas.Set(x, y, style.specular->Step(lit > 0.95 ? top : top - 1));
-                    continue;
+                // The glint runs along the outer row of the edges facing the light, over the left half of each
+                // letter: from the rim's own brightest colour it climbs to the specular ramp's top a quarter of the
+                // way across, and to the core colour at its peak and where a corner faces the light squarely.
+                if (style.specular && edge.distance < 1.5 && lit > 0.8) {
+                    const double closeness = 1.0 - std::abs(AcrossLetter(letters, x) - 0.25) / 0.28;
+                    if (closeness > 0 || lit > 0.97) {
+                        const bool core = style.specularCore != 0 && (closeness > 0.75 || lit > 0.97);
+                        std::uint8_t index = closeness > 0.35 ? style.specular->Brightest() : style.rim->Brightest();
+                        if (core) index = static_cast<std::uint8_t>(style.specularCore);
+                        canvas.Set(x, y, index);
+                        continue;
+                    }
                 }
                 canvas.Set(x, y, Shade(*style.rim, 0.5 + 0.6 * lit * strength, x, y));
             } else {
@@ -204,7 +211,7 @@ void DrawFace(Canvas& canvas, const Mask& face, int top, const LogoStyle& style,
 
 int LogoWidth(std::string_view text, const LogoStyle& style) {
     int width = 0;
-    for (char c : text) width += GlyphPixels(BigGlyphFor(c), style) + style.letterGap;
+    for (char c : text) width += GlyphPixels(BigGlyphFor(style.letterforms, c), style) + style.letterGap;
     return text.empty() ? 0 : width - style.letterGap;
 }
 

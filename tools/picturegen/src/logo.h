@@ -4,12 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "big_font.h"
 #include "grid.h"
 #include "palette.h"
 
 namespace picturegen {
 
 struct LogoStyle {
+    Letterforms letterforms = Letterforms::kChiselled;
     int unitWidth = 7;   // pixels per glyph unit across
     int unitHeight = 6;  // pixels per glyph unit down (pixels show taller than wide)
     int letterGap = 3;   // pixels between letters
@@ -21,12 +23,13 @@ struct LogoStyle {
     Curve faceCurve;  // brightness of the face from the top (t = 0) to the bottom (t = 1) of the letters
     const Ramp* rim = nullptr;
     const Ramp* extrusion = nullptr;
-    double extrusionLevel = 1.0;
-    const Ramp* extrusionBack = nullptr;  // when set, the extrusion's last step, its back edge, in this ramp  // scales the extrusion's brightness, for a ramp that is shared with the face
+    double extrusionLevel = 1.0;  // scales the extrusion's brightness, for a ramp that is shared with the face
+    const Ramp* extrusionBack = nullptr;  // when set, the extrusion's last step, its back edge, in this ramp
     const Ramp* shadow = nullptr;
     // When set, the most brightly lit rim elements, on the outer row of the upper-left edges, show this ramp's top
     // end: a specular glint along the rim, brightest where the edge faces the light squarely.
     const Ramp* specular = nullptr;
+    int specularCore = 0;  // when nonzero, the index at the glint's peak (white, say)
     Curve shadowCurve = {{0, 1.0}, {1, 0.0}};  // shadow brightness from the letters' top to their bottom
 };
 
