@@ -128,7 +128,8 @@ TEST_P(CommittedTune, PlaysForFortyToNinetySeconds) {
 }
 
 // Every second of the song carries sound, and the mix stays below full
-// scale so the player's output does not clip.
+// scale so the player's output does not clip, while its loudest hits come
+// within 1.5 dB of it, as loud as a finished module plays.
 TEST_P(CommittedTune, SoundsThroughoutWithoutClipping) {
     openmpt::module module = Open();
     const std::vector<float> audio = RenderMono(module);
@@ -141,6 +142,7 @@ TEST_P(CommittedTune, SoundsThroughoutWithoutClipping) {
     float peak = 0;
     for (float sample : audio) peak = std::max(peak, std::abs(sample));
     EXPECT_LT(peak, 0.99f);
+    EXPECT_GT(peak, 0.84f);  // -1.5 dB of full scale
 }
 
 // The loaders play the song on and on; its last row jumps back to order

@@ -180,6 +180,10 @@ std::vector<std::int8_t> RenderSample(const SampleRecipe& recipe) {
         const std::vector<double> layer = RenderLayer(recipe.layers[index], recipe, index);
         for (std::size_t i = 0; i < mix.size(); ++i) mix[i] += layer[i];
     }
+    // Once a one-shot sample has played, the player repeats its first
+    // word, so that word must be silent. It is silenced before the peak is
+    // measured, so that what sounds still reaches the requested level.
+    if (recipe.loopLength == 0 && mix.size() >= 2) mix[0] = mix[1] = 0;
     double peak = 0;
     for (double x : mix) peak = std::max(peak, std::abs(x));
     const double scale = peak > 0 ? recipe.level * 127.0 / peak : 0.0;
@@ -187,9 +191,6 @@ std::vector<std::int8_t> RenderSample(const SampleRecipe& recipe) {
     for (std::size_t i = 0; i < mix.size(); ++i) {
         out[i] = static_cast<std::int8_t>(std::clamp(std::lround(mix[i] * scale), -128L, 127L));
     }
-    // Once a one-shot sample has played, the player repeats its first
-    // word, so that word must be silent.
-    if (recipe.loopLength == 0 && out.size() >= 2) out[0] = out[1] = 0;
     return out;
 }
 

@@ -92,6 +92,35 @@ TEST(Synth, NormalisesToTheRequestedLevel) {
     EXPECT_NEAR(Peak(RenderSample(recipe), 0, recipe.length), 64, 1);
 }
 
+// A one-shot whose loudest moment is its very first word, which is
+// silenced, is still normalised to full level over what it plays.
+TEST(Synth, OneShotReachesFullLevelAfterItsSilencedStart) {
+    SampleRecipe recipe;
+    recipe.length = 400;
+    Layer tick;
+    tick.wave = Wave::Noise;
+    tick.decayMs = 1;  // all but gone after the first few bytes
+    recipe.layers = {tick};
+    const std::vector<std::int8_t> data = RenderSample(recipe);
+    EXPECT_EQ(data[0], 0);
+    EXPECT_EQ(data[1], 0);
+    EXPECT_EQ(Peak(data, 2, recipe.length), 127);
+}
+
+// A negative mix turns a layer upside down, so two samples' hits can be
+// made to push the same way where they start together.
+TEST(Synth, NegativeMixInvertsTheLayer) {
+    SampleRecipe inverted = Kick();
+    for (Layer& layer : inverted.layers) layer.mix = -layer.mix;
+    const std::vector<std::int8_t> upright = RenderSample(Kick());
+    const std::vector<std::int8_t> flipped = RenderSample(inverted);
+    ASSERT_EQ(upright.size(), flipped.size());
+    for (std::size_t i = 0; i < upright.size(); ++i) {
+        ASSERT_NEAR(flipped[i], -upright[i], 1) << i;  // rounding of halves may differ by one
+    }
+    EXPECT_GT(Peak(flipped, 0, 400), 100);
+}
+
 TEST(Synth, DecayFadesAndOneShotStartsSilent) {
     const std::vector<std::int8_t> kick = RenderSample(Kick());
     EXPECT_EQ(kick[0], 0);
