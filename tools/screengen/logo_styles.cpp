@@ -2,6 +2,8 @@
 
 #include "cp437.h"
 
+#include <cstdint>
+
 namespace screengen {
 
 namespace {
@@ -16,7 +18,49 @@ LogoStyle WithGreyShadow(std::vector<int> rowColours, std::vector<std::optional<
     return {std::move(rowColours), std::move(shadedRows), 8};
 }
 
+using cp437::kLightShade;
+
+Cell Shade(std::uint8_t ch, int foreground, int background) { return Cell{ch, Attr(foreground, background)}; }
+Cell Solid(int colour) { return Cell{cp437::kFullBlock, Attr(colour)}; }
+
+// Six text rows running from `top` through `light` into its dark twin `mid` and on into `dark`,
+// each row's left edges one step lighter and its right edges one step darker than its middle;
+// the shadow falls a pixel right and down.
+LogoStyle BoldRamp(int top, int light, int mid, int dark, Cell shadowFill) {
+    const std::vector<Cell> steps = {Solid(top),
+                                     Solid(light),
+                                     Shade(kDarkShade, light, mid),
+                                     Shade(kMediumShade, light, mid),
+                                     Shade(kDarkShade, mid, dark),
+                                     Shade(kMediumShade, mid, dark),
+                                     Shade(kLightShade, mid, dark)};
+    LogoStyle style;
+    style.rowColours = {top, top, light, light, light, light, light, mid, mid, mid, mid, mid};
+    for (std::size_t row = 0; row < 6; ++row) {
+        style.shadedRows.push_back(row < 2 ? kSolid : std::optional<Cell>(steps[row]));
+        style.litRows.push_back(steps[row == 0 ? 0 : row - 1]);
+        style.darkRows.push_back(row < 2 ? kSolid : std::optional<Cell>(steps[row + 1]));
+    }
+    style.shadowColour = 8;
+    style.shadowRight = 1;
+    style.shadowDown = 1;
+    style.shadowFill = shadowFill;
+    return style;
+}
+
 }  // namespace
+
+LogoStyle BoldGroupGold() { return BoldRamp(15, 14, 6, 4, Solid(8)); }
+
+LogoStyle BoldVerdantGreen() {
+    // Slime is lit from above only: no lit edges, a wet glint along the top instead.
+    LogoStyle style = BoldRamp(10, 10, 2, 0, Shade(kDarkShade, 8, 0));
+    style.litRows.clear();
+    style.shadedRows[0] = Shade(kDarkShade, 15, 2);
+    return style;
+}
+
+LogoStyle BoldGlacierIce() { return BoldRamp(15, 11, 3, 1, Shade(kLightShade, 9, 1)); }
 
 LogoStyle GroupGold() {
     return WithGreyShadow({15, 15, 14, 14, 14, 6, 6, 4},
