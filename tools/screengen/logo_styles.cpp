@@ -68,10 +68,15 @@ LogoStyle GroupGold() {
 }
 
 LogoStyle TallGroupGold() {
-    return WithGreyShadow({15, 15, 15, 15, 14, 14, 14, 14, 14, 14, 14, 14, 6, 6, 6, 4},
-                          {kSolid, kSolid, kSolid, kSolid, Cell{kDarkShade, Attr(14, 6)},
-                           Cell{kMediumShade, Attr(14, 6)}, Cell{kDarkShade, Attr(6, 4)},
-                           Cell{kMediumShade, Attr(6, 4)}});
+    LogoStyle style = WithGreyShadow({15, 15, 15, 15, 14, 14, 14, 14, 14, 14, 14, 14, 6, 6, 6, 4},
+                                     {kSolid, kSolid, kSolid, kSolid, Shade(kDarkShade, 14, 6),
+                                      Shade(kMediumShade, 14, 6), Shade(kDarkShade, 6, 4), Shade(kMediumShade, 6, 4)});
+    // The strokes' left edges catch the light a step early, their right edges fall a step into shade.
+    style.litRows = {kSolid, kSolid, Solid(15), Solid(15), Solid(14), Shade(kDarkShade, 14, 6),
+                     Shade(kMediumShade, 14, 6), Shade(kDarkShade, 6, 4)};
+    style.darkRows = {kSolid, kSolid, Shade(kDarkShade, 14, 6), Shade(kDarkShade, 14, 6), Shade(kMediumShade, 14, 6),
+                      Shade(kDarkShade, 6, 4), Shade(kMediumShade, 6, 4), Shade(kLightShade, 6, 4)};
+    return style;
 }
 
 LogoStyle VerdantGreen() {
