@@ -53,10 +53,14 @@ LogoStyle BoldRamp(int top, int light, int mid, int dark, Cell shadowFill) {
 LogoStyle BoldGroupGold() { return BoldRamp(15, 14, 6, 4, Solid(8)); }
 
 LogoStyle BoldVerdantGreen() {
-    // Slime is lit from above only: no lit edges, a wet glint along the top instead.
+    // Slime is lit from above only: no lit edges, a wet glint along the top. The foot stays
+    // green rather than fading into the black ground, so the letters keep their outline.
     LogoStyle style = BoldRamp(10, 10, 2, 0, Shade(kDarkShade, 8, 0));
     style.litRows.clear();
-    style.shadedRows[0] = Shade(kDarkShade, 15, 2);
+    style.shadedRows = {Shade(kDarkShade, 15, 2), kSolid, Shade(kDarkShade, 10, 2), Shade(kMediumShade, 10, 2),
+                        Shade(kLightShade, 10, 2), Solid(2)};
+    style.darkRows = {Shade(kDarkShade, 10, 2), Shade(kDarkShade, 10, 2), Shade(kMediumShade, 10, 2),
+                      Shade(kLightShade, 10, 2), Solid(2), Shade(kDarkShade, 2, 0)};
     return style;
 }
 

@@ -1,4 +1,7 @@
 // The loaders' text screens: the group's own advert and the two boards'.
+#include <cstdio>
+#include <cstdlib>
+
 #include "block_font.h"
 #include "cp437.h"
 #include "half_blocks.h"
@@ -21,14 +24,23 @@ void Detail(TextCanvas& s, int column, int row, std::string_view label, std::str
     s.Text(column + width, row, value, Attr(valueColour));
 }
 
-// Drips hang under the letters' feet; `lengths` gives, pixel column by pixel column and
-// repeating, how many cells long ('.' for none).
-void DripsUnder(TextCanvas& s, int column, int row, const LetterMask& mask, std::string_view lengths,
+// A drip hanging under pixel column `x` of the letters, `length` cells long.
+struct Hanging {
+    int x;
+    int length;
+};
+
+// Drips (or icicles) hang from the feet of chosen strokes, starting in the shadow's row; a
+// drip placed where no stroke ends is a slip in the layout, so it stops the generator.
+void DripsUnder(TextCanvas& s, int column, int row, const LetterMask& mask, const std::vector<Hanging>& drips,
                 const std::vector<int>& colours) {
     const int foot = mask.Height() - 1;
-    for (int x = 0; x < mask.Width(); ++x) {
-        const char length = lengths[static_cast<std::size_t>(x) % lengths.size()];
-        if (mask.At(x, foot) && length != '.') Drip(s, column + x, row + mask.Height() / 2, length - '0', colours);
+    for (const Hanging& drip : drips) {
+        if (!mask.At(drip.x, foot)) {
+            std::fprintf(stderr, "screengen: no stroke ends above the drip at pixel column %d\n", drip.x);
+            std::exit(1);
+        }
+        Drip(s, column + drip.x, row + mask.Height() / 2, drip.length, colours);
     }
 }
 
@@ -47,7 +59,7 @@ void Bullet(TextCanvas& s, int column, int row, std::string_view text) {
 // light cyan, the face in shadow in grey, cyan and blue, blue ice along the foot.
 void GlacierPeaks(TextCanvas& s, int column, int row) {
     constexpr int kWidth = 34;
-    constexpr int kHeight = 10;
+    constexpr int kHeight = 14;
     PixelImage peaks(kWidth, kHeight);
     auto peak = [&](int summitX, int summitY, int lit, int litSnow, int shaded, int shadedSnow) {
         for (int x = 0; x < kWidth; ++x) {
@@ -82,14 +94,11 @@ void ShadeColumn(TextCanvas& s, int column, int row, int height, int colour) {
     for (int i = 0; i < height; ++i) s.Put(column, row + i, kShades[i * 4 / height], Attr(colour));
 }
 
-// Snow lying on the top edge of the screen, with icicles of the given lengths hanging from it.
-void SnowLine(TextCanvas& s, int row, std::string_view icicles) {
+// Snow lying on the top edge of the screen, with icicles hanging from it: `x` is the column.
+void SnowLine(TextCanvas& s, int row, const std::vector<Hanging>& icicles) {
     constexpr int kDrift[] = {15, 15, 11, 15, 7, 15, 11, 11, 15, 7};
-    for (int c = 1; c <= kColumns; ++c) {
-        s.Put(c, row, kFullBlock, Attr(kDrift[(c * 7) % 10]));
-        const char length = icicles[static_cast<std::size_t>(c - 1) % icicles.size()];
-        if (length != '.') Drip(s, c, row + 1, length - '0', {11, 3, 1});
-    }
+    for (int c = 1; c <= kColumns; ++c) s.Put(c, row, kFullBlock, Attr(kDrift[(c * 7) % 10]));
+    for (const Hanging& icicle : icicles) Drip(s, icicle.x, row + 1, icicle.length, {11, 3, 1});
 }
 
 }  // namespace
@@ -99,7 +108,7 @@ TextCanvas BannerAScreen() {
     TextCanvas s(Attr(7, 0));
     RampedRule(s, 1, 1, kColumns, kLowerHalf, {8, 4, 6, 14});
     const LogoStyle gold = BoldGroupGold();
-    const LetterMask logo = SetInLetters("THORNVEX", Lettering::kBold, 1);
+    const LetterMask logo = SetInLetters("THORNVEX", Lettering::kBold, 2);
     const int logoLeft = 1 + (kColumns - LogoColumns(logo, gold)) / 2;
     const int logoRight = logoLeft + LogoColumns(logo, gold) - 1;
     DrawLogo(s, logoLeft, 2, logo, gold);
@@ -145,32 +154,33 @@ TextCanvas BannerAScreen() {
 TextCanvas BannerBScreen() {
     TextCanvas s(Attr(7, 0));
     const LogoStyle green = BoldVerdantGreen();
-    const LetterMask verdant = SetInLetters("VERDANT", Lettering::kBold, 1);
-    const LetterMask abyss = SetInLetters("ABYSS", Lettering::kBold, 1);
+    const LetterMask verdant = SetInLetters("VERDANT", Lettering::kBold, 2);
+    const LetterMask abyss = SetInLetters("ABYSS", Lettering::kBold, 2);
     s.Text(3, 1, Spaced("the"), Attr(2));
+    // The second line stands a row below the first's shadow, to the right of its drips.
     DrawLogo(s, 3, 2, verdant, green);
-    DrawLogo(s, 33, 9, abyss, green);
-    DripsUnder(s, 3, 2, verdant, "..3....2...4.....1..", {2, 2, 8});
-    DripsUnder(s, 33, 9, abyss, ".2..1.....3...1", {2, 2, 8});
+    DrawLogo(s, 33, 10, abyss, green);
+    DripsUnder(s, 3, 2, verdant, {{4, 2}, {11, 1}, {23, 3}, {28, 2}, {58, 1}}, {2, 2, 8});
+    DripsUnder(s, 33, 10, abyss, {{6, 2}, {22, 1}, {40, 2}}, {2, 2, 8});
 
-    s.Box(3, 10, 27, 3, Frame::kDoubleSides, Attr(2));
-    s.Put(5, 11, kBullet, Attr(2));
-    s.Text(7, 11, "TVX World HQ", Attr(10));
-    s.Put(20, 11, kBullet, Attr(2));
-    s.Text(22, 11, "est. 1992", Attr(2));
+    s.Box(3, 12, 27, 3, Frame::kDoubleSides, Attr(2));
+    s.Put(5, 13, kBullet, Attr(2));
+    s.Text(7, 13, "TVX World HQ", Attr(10));
+    s.Put(20, 13, kBullet, Attr(2));
+    s.Text(22, 13, "est. 1992", Attr(2));
 
     // The node panel: a green title bar, the details in two columns on a dark green ground.
-    HeaderBar(s, 3, 16, 76, "the verdant abyss", 2, 15);
-    s.Box(5, 17, 72, 5, Frame::kDoubleSides, Attr(2));
-    s.Fill(42, 18, 1, 3, kLeftHalf, Attr(2));
-    Detail(s, 8, 18, "dial", "(313) 555-0142", 10, 10, 15);
-    Detail(s, 8, 19, "nodes", "4", 10, 10, 15);
-    Detail(s, 8, 20, "speed", "28.8k", 10, 10, 15);
-    Detail(s, 45, 18, "sysop", "Mossback", 10, 10, 15);
-    Detail(s, 45, 19, "status", "TVX World HQ", 10, 10, 15);
-    Detail(s, 45, 20, "art", "ANSi / RIP / VGA", 10, 10, 7);
-    HalfBlockLine(s, 3, 22, 76, 2);
-    s.TextCentred(23, "world headquarters of thornvex incorporated", Attr(2));
+    HeaderBar(s, 3, 18, 76, "the verdant abyss", 2, 15);
+    s.Box(5, 19, 72, 5, Frame::kDoubleSides, Attr(2));
+    s.Fill(42, 20, 1, 3, kLeftHalf, Attr(2));
+    Detail(s, 8, 20, "dial", "(313) 555-0142", 10, 10, 15);
+    Detail(s, 8, 21, "nodes", "4", 10, 10, 15);
+    Detail(s, 8, 22, "speed", "28.8k", 10, 10, 15);
+    Detail(s, 45, 20, "sysop", "Mossback", 10, 10, 15);
+    Detail(s, 45, 21, "status", "TVX World HQ", 10, 10, 15);
+    Detail(s, 45, 22, "art", "ANSi / RIP / VGA", 10, 10, 7);
+    HalfBlockLine(s, 3, 24, 76, 2);
+    s.TextCentred(25, "world headquarters of thornvex incorporated", Attr(2));
     s.Text(73, 25, "sbl/tvx", Attr(2));
     return s;
 }
@@ -179,27 +189,29 @@ TextCanvas BannerBScreen() {
 // details in a frozen frame.
 TextCanvas BannerCScreen() {
     TextCanvas s(Attr(7, 0));
-    SnowLine(s, 1, ".2..1...3.....2.1....2...");
+    // Short icicles over the lettering, longer ones where the snow line runs on past it.
+    SnowLine(s, 1, {{6, 1}, {15, 1}, {29, 1}, {44, 1}, {53, 1}, {61, 3}, {65, 2}, {70, 4}, {74, 1}, {77, 2}});
     const LogoStyle ice = BoldGlacierIce();
-    const LetterMask glacier = SetInLetters("GLACIER", Lettering::kBold, 1);
-    const LetterMask point = SetInLetters("POINT", Lettering::kBold, 1);
+    const LetterMask glacier = SetInLetters("GLACIER", Lettering::kBold, 2);
+    const LetterMask point = SetInLetters("POINT", Lettering::kBold, 2);
+    // The second line stands a row below the first's shadow; the first's icicles hang left of it.
     DrawLogo(s, 3, 4, glacier, ice);
-    DrawLogo(s, 37, 10, point, ice);
-    DripsUnder(s, 3, 4, glacier, ".2..3...2.1...3..", {3, 11, 15});
-    DripsUnder(s, 37, 10, point, "..3...2..1..3", {3, 11, 15});
+    DrawLogo(s, 38, 12, point, ice);
+    DripsUnder(s, 3, 4, glacier, {{2, 2}, {13, 1}, {18, 2}, {31, 1}, {53, 1}}, {3, 11, 15});
+    DripsUnder(s, 38, 12, point, {{1, 2}, {28, 1}, {35, 2}}, {3, 11, 15});
     GlacierPeaks(s, 3, 12);
 
-    s.Box(3, 18, 76, 6, Frame::kSingle, Attr(1));
-    s.Fill(2, 18, 1, 6, kRightHalf, Attr(3));
-    s.Fill(79, 18, 1, 6, kLeftHalf, Attr(3));
-    s.Text(6, 18, "[ glacier point ]", Attr(1));
-    s.Text(8, 18, "glacier point", Attr(11));
-    Detail(s, 7, 19, "phone", "(612) 555-0187", 10, 3, 15);
-    Detail(s, 7, 20, "nodes", "2", 10, 3, 15);
-    Detail(s, 7, 21, "speed", "v.32bis 14.4k", 10, 3, 15);
-    Detail(s, 44, 19, "sysop", "Rime", 10, 3, 15);
-    Detail(s, 44, 20, "status", "TVX Member Board", 10, 3, 11);
-    s.TextCentred(24, "a member board of thornvex incorporated", Attr(3));
+    s.Box(3, 20, 76, 5, Frame::kSingle, Attr(1));
+    s.Fill(2, 20, 1, 5, kRightHalf, Attr(3));
+    s.Fill(79, 20, 1, 5, kLeftHalf, Attr(3));
+    s.Text(6, 20, "[ glacier point ]", Attr(1));
+    s.Text(8, 20, "glacier point", Attr(11));
+    Detail(s, 7, 21, "phone", "(612) 555-0187", 10, 3, 15);
+    Detail(s, 7, 22, "nodes", "2", 10, 3, 15);
+    Detail(s, 7, 23, "speed", "v.32bis 14.4k", 10, 3, 15);
+    Detail(s, 44, 21, "sysop", "Rime", 10, 3, 15);
+    Detail(s, 44, 22, "status", "TVX Member Board", 10, 3, 11);
+    s.TextCentred(25, "a member board of thornvex incorporated", Attr(3));
     s.Text(73, 25, "umb/tvx", Attr(3));
     return s;
 }

@@ -187,7 +187,7 @@ TextCanvas FormScreen() {
 
 TextCanvas ExitScreen() {
     TextCanvas s(Attr(7, 0));
-    DrawLogoCentred(s, 2, SetInLetters("THORNVEX", Lettering::kBold, 1), BoldGroupGold());
+    DrawLogoCentred(s, 2, SetInLetters("THORNVEX", Lettering::kBold, 2), BoldGroupGold());
     const std::string name = Spaced("THORNVEX INCORPORATED");
     s.TextCentred(10, name, Attr(15));
     const int ruleWidth = static_cast<int>(name.size()) + 8;
