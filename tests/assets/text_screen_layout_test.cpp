@@ -183,4 +183,138 @@ TEST(MenuNightScene, TheMoonStandsInOpenSkyClearOfThePeaks) {
     EXPECT_GE(gap, 2) << "the moon comes within " << gap << " pixels of the mountains";
 }
 
+// One line of logo lettering on a committed screen: the cells it covers, shadow included, with
+// its six rows of letters from `top`; how many letters it holds and how many closed counters
+// (the holes of A, B, D, O, P, R) they have; the shadow's full cell where it has its own.
+struct LogoLine {
+    const char* path;
+    int left;
+    int right;
+    int top;
+    int letters;
+    int counters;
+    Cell shadowFill = {0, 0};
+};
+
+constexpr int kLetterRows = 6;
+
+void PrintTo(const LogoLine& line, std::ostream* os) { *os << line.path << " row " << line.top; }
+
+// The colour of a pixel of the screen (pixel rows counted from 0): half blocks show their two
+// colours, text and shades read as their foreground (or their ground when that is black).
+int PixelColour(const Screen& s, int column, int pixelRow) {
+    const Cell& c = At(s, column, pixelRow / 2 + 1);
+    const bool top = pixelRow % 2 == 0;
+    if (c.ch == 0xDF) return top ? Foreground(c) : Background(c);
+    if (c.ch == 0xDC) return top ? Background(c) : Foreground(c);
+    if (c.ch == 0xDB) return Foreground(c);
+    if (c.ch == ' ' || c.ch == 0 || c.ch == 0xFF) return Background(c);
+    return Foreground(c) != 0 ? Foreground(c) : Background(c);
+}
+
+bool IsShadow(const Screen& s, const LogoLine& line, int column, int pixelRow) {
+    const Cell& c = At(s, column, pixelRow / 2 + 1);
+    if (line.shadowFill.ch != 0 && c.ch == line.shadowFill.ch && c.attr == line.shadowFill.attr) return true;
+    return PixelColour(s, column, pixelRow) == 8;
+}
+
+// The counters of the lettering: black pixels of the letters' rows that the letters and their
+// shadow close in on every side, 4-connected; each as its width and height and whether it
+// holds a two-by-two square of black.
+struct Hole {
+    int width;
+    int height;
+    bool twoByTwo;
+};
+
+std::vector<Hole> Holes(const Screen& s, const LogoLine& line) {
+    const int y0 = 2 * (line.top - 1);
+    const int y1 = y0 + 2 * kLetterRows - 1;
+    auto black = [&](int c, int y) {
+        return c >= line.left && c <= line.right && y >= y0 && y <= y1 && PixelColour(s, c, y) == 0;
+    };
+    std::vector<std::vector<bool>> seen(2 * kRows, std::vector<bool>(kColumns + 1, false));
+    std::vector<Hole> holes;
+    for (int y = y0; y <= y1; ++y) {
+        for (int c = line.left; c <= line.right; ++c) {
+            if (!black(c, y) || seen[static_cast<std::size_t>(y)][static_cast<std::size_t>(c)]) continue;
+            std::vector<std::pair<int, int>> todo = {{c, y}}, pixels;
+            seen[static_cast<std::size_t>(y)][static_cast<std::size_t>(c)] = true;
+            bool open = false;
+            while (!todo.empty()) {
+                const auto [pc, py] = todo.back();
+                todo.pop_back();
+                pixels.push_back({pc, py});
+                open |= pc == line.left || pc == line.right || py == y0 || py == y1;
+                for (const auto& [dc, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nc = pc + dc, ny = py + dy;
+                    if (!black(nc, ny) || seen[static_cast<std::size_t>(ny)][static_cast<std::size_t>(nc)]) continue;
+                    seen[static_cast<std::size_t>(ny)][static_cast<std::size_t>(nc)] = true;
+                    todo.push_back({nc, ny});
+                }
+            }
+            // A lone pixel is the notch where a bar meets a bowl (B, R) under the shadow, not a counter.
+            if (open || pixels.size() < 2) continue;
+            int minC = kColumns, maxC = 0, minY = 2 * kRows, maxY = 0;
+            for (const auto& [pc, py] : pixels) {
+                minC = std::min(minC, pc), maxC = std::max(maxC, pc);
+                minY = std::min(minY, py), maxY = std::max(maxY, py);
+            }
+            bool square = false;
+            for (const auto& [pc, py] : pixels)
+                square |= black(pc + 1, py) && black(pc, py + 1) && black(pc + 1, py + 1);
+            holes.push_back({maxC - minC + 1, maxY - minY + 1, square});
+        }
+    }
+    return holes;
+}
+
+class LogoLettering : public testing::TestWithParam<LogoLine> {};
+
+TEST_P(LogoLettering, EveryCounterStaysOpenAtLeastTwoPixelsEachWay) {
+    const LogoLine& line = GetParam();
+    const std::vector<Hole> holes = Holes(ReadScreen(line.path), line);
+    EXPECT_EQ(static_cast<int>(holes.size()), line.counters) << "closed counters found";
+    for (const Hole& hole : holes)
+        EXPECT_TRUE(hole.twoByTwo) << "a counter " << hole.width << "x" << hole.height
+                                   << " pixels, no 2x2 open inside";
+}
+
+// Between two letters runs at least one pixel column that only the shadow, if anything, covers.
+TEST_P(LogoLettering, LettersStandApart) {
+    const LogoLine& line = GetParam();
+    const Screen screen = ReadScreen(line.path);
+    int runs = 0;
+    bool inLetter = false;
+    for (int c = line.left; c <= line.right; ++c) {
+        bool ink = false;
+        for (int y = 2 * (line.top - 1); y < 2 * (line.top - 1 + kLetterRows); ++y)
+            ink |= PixelColour(screen, c, y) != 0 && !IsShadow(screen, line, c, y);
+        runs += ink && !inLetter;
+        inLetter = ink;
+    }
+    EXPECT_EQ(runs, line.letters) << "letters touching (fewer runs of lettering than letters)";
+}
+
+// Over a logo's second line, the text row above it is clear: the first line's shadow and drips
+// end before it.
+TEST(LogoSecondLines, StandClearOfTheFirstLinesShadowAndDrips) {
+    for (const LogoLine& second : {LogoLine{"loader/assets/bannerb/textscreen.bin", 33, 77, 10, 5, 3},
+                                   LogoLine{"loader/assets/bannerc/textscreen.bin", 38, 78, 12, 5, 2}}) {
+        const Screen screen = ReadScreen(second.path);
+        for (int c = second.left; c <= second.right; ++c)
+            EXPECT_TRUE(IsBlank(At(screen, c, second.top - 1)))
+                << second.path << " column " << c << " row " << second.top - 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, LogoLettering,
+    testing::Values(LogoLine{"loader/assets/bannera/textscreen.bin", 4, 77, 2, 8, 2},
+                    LogoLine{"orderdesk/assets/exit.bin", 4, 77, 2, 8, 2},
+                    LogoLine{"loader/assets/bannerb/textscreen.bin", 3, 66, 2, 7, 3},
+                    LogoLine{"loader/assets/bannerb/textscreen.bin", 33, 77, 10, 5, 3},
+                    LogoLine{"loader/assets/bannerc/textscreen.bin", 3, 57, 4, 7, 2, {0xB0, 0x19}},
+                    LogoLine{"loader/assets/bannerc/textscreen.bin", 38, 78, 12, 5, 2, {0xB0, 0x19}}));
+
 }  // namespace

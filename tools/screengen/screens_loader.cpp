@@ -106,7 +106,8 @@ void SnowLine(TextCanvas& s, int row, const std::vector<Hanging>& icicles) {
 // The group's own recruitment ad: the gold lettering, what the group wants from whom, and where to apply.
 TextCanvas BannerAScreen() {
     TextCanvas s(Attr(7, 0));
-    RampedRule(s, 1, 1, kColumns, kLowerHalf, {8, 4, 6, 14});
+    // The top rule keeps to the upper half of its row, a pixel clear of the lettering.
+    RampedRule(s, 1, 1, kColumns, kUpperHalf, {8, 4, 6, 14});
     const LogoStyle gold = BoldGroupGold();
     const LetterMask logo = SetInLetters("THORNVEX", Lettering::kBold, 2);
     const int logoLeft = 1 + (kColumns - LogoColumns(logo, gold)) / 2;
