@@ -67,6 +67,48 @@ const std::vector<Glyph> kTallGlyphs = {
            "....", "....", "...."}},
 };
 
+// The loaders' logo capitals, twelve pixels (six text rows) high: stems two pixels wide, one
+// for the lit edge and one for the shaded, counters three wide and three high so a one-pixel
+// drop shadow still leaves them open; bars two pixels high, the mid bars straddling a text row.
+const std::vector<Glyph> kBoldGlyphs = {
+    {'A', {".#####.", "#######", "##...##", "##...##", "##...##", "#######", "#######", "##...##", "##...##",
+           "##...##", "##...##", "##...##"}},
+    {'B', {"######.", "#######", "##...##", "##...##", "##...##", "######.", "######.", "##...##", "##...##",
+           "##...##", "#######", "######."}},
+    {'C', {".######", "#######", "##.....", "##.....", "##.....", "##.....", "##.....", "##.....", "##.....",
+           "##.....", "#######", ".######"}},
+    {'D', {"######.", "#######", "##...##", "##...##", "##...##", "##...##", "##...##", "##...##", "##...##",
+           "##...##", "#######", "######."}},
+    {'E', {"######", "######", "##....", "##....", "##....", "#####.", "#####.", "##....", "##....", "##....",
+           "######", "######"}},
+    {'G', {".######", "#######", "##.....", "##.....", "##.....", "##..###", "##..###", "##...##", "##...##",
+           "##...##", "#######", ".#####."}},
+    {'H', {"##...##", "##...##", "##...##", "##...##", "##...##", "#######", "#######", "##...##", "##...##",
+           "##...##", "##...##", "##...##"}},
+    {'I', {"##", "##", "##", "##", "##", "##", "##", "##", "##", "##", "##", "##"}},
+    {'L', {"##....", "##....", "##....", "##....", "##....", "##....", "##....", "##....", "##....", "##....",
+           "######", "######"}},
+    {'N', {"###...##", "###...##", "####..##", "####..##", "##.##.##", "##.##.##", "##..####", "##..####", "##...###",
+           "##...###", "##....##", "##....##"}},
+    {'O', {".#####.", "#######", "##...##", "##...##", "##...##", "##...##", "##...##", "##...##", "##...##",
+           "##...##", "#######", ".#####."}},
+    {'P', {"######.", "#######", "##...##", "##...##", "##...##", "#######", "######.", "##.....", "##.....",
+           "##.....", "##.....", "##....."}},
+    {'R', {"######.", "#######", "##...##", "##...##", "##...##", "######.", "######.", "##..##.", "##...##",
+           "##...##", "##...##", "##...##"}},
+    {'S', {".######", "#######", "##.....", "##.....", "##.....", "######.", ".######", ".....##", ".....##",
+           ".....##", "#######", "######."}},
+    {'T', {"########", "########", "...##...", "...##...", "...##...", "...##...", "...##...", "...##...", "...##...",
+           "...##...", "...##...", "...##..."}},
+    {'V', {"##....##", "##....##", "##....##", "##....##", "##....##", "##....##", ".##..##.", ".##..##.", "..####..",
+           "..####..", "...##...", "...##..."}},
+    {'X', {"##....##", "##....##", ".##..##.", ".##..##.", "..####..", "...##...", "...##...", "..####..", ".##..##.",
+           ".##..##.", "##....##", "##....##"}},
+    {'Y', {"##....##", "##....##", "##....##", "##....##", ".##..##.", "..####..", "...##...", "...##...", "...##...",
+           "...##...", "...##...", "...##..."}},
+    {' ', {"....", "....", "....", "....", "....", "....", "....", "....", "....", "....", "....", "...."}},
+};
+
 const Glyph& GlyphOf(const std::vector<Glyph>& glyphs, char letter) {
     for (const Glyph& g : glyphs)
         if (g.letter == letter) return g;
@@ -91,7 +133,9 @@ void LetterMask::Set(int x, int y) {
 }
 
 LetterMask SetInLetters(std::string_view text, Lettering lettering, int gap) {
-    const std::vector<Glyph>& glyphs = lettering == Lettering::kTall ? kTallGlyphs : kStandardGlyphs;
+    const std::vector<Glyph>& glyphs = lettering == Lettering::kTall   ? kTallGlyphs
+                                      : lettering == Lettering::kBold ? kBoldGlyphs
+                                                                      : kStandardGlyphs;
     const int height = static_cast<int>(glyphs.front().rows.size());
     int width = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -110,14 +154,11 @@ LetterMask SetInLetters(std::string_view text, Lettering lettering, int gap) {
 
 namespace {
 
-constexpr int kShadowRight = 1;  // pixels
-constexpr int kShadowDown = 1;
-
 enum class Paint { kNone, kLetter, kShadow };
 
-Paint PaintAt(const LetterMask& mask, int x, int y) {
+Paint PaintAt(const LetterMask& mask, const LogoStyle& style, int x, int y) {
     if (mask.At(x, y)) return Paint::kLetter;
-    if (mask.At(x - kShadowRight, y - kShadowDown)) return Paint::kShadow;
+    if (mask.At(x - style.shadowRight, y - style.shadowDown)) return Paint::kShadow;
     return Paint::kNone;
 }
 
@@ -128,9 +169,9 @@ std::optional<int> ColourOf(const LogoStyle& style, Paint paint, int y) {
     return style.rowColours[static_cast<std::size_t>(std::clamp(y, 0, last))];
 }
 
-std::optional<Cell> ShadedRow(const LogoStyle& style, int row) {
+std::optional<Cell> RowEntry(const std::vector<std::optional<Cell>>& rows, int row) {
     const auto r = static_cast<std::size_t>(row);
-    return r < style.shadedRows.size() ? style.shadedRows[r] : std::nullopt;
+    return r < rows.size() ? rows[r] : std::nullopt;
 }
 
 // The colour a shaded cell reads as from a distance: a dark shade is three quarters its
@@ -151,26 +192,44 @@ std::optional<int> EdgeColourOf(const LogoStyle& style, Paint paint, int y, cons
     return DominantColour(*shaded, *colour);
 }
 
+bool ColumnCovered(const LetterMask& mask, int x, int row) { return mask.At(x, 2 * row) || mask.At(x, 2 * row + 1); }
+
+// A cell the letters fill in both halves: the row's colour or shade, lit or darkened at a
+// stroke's edge.
+Cell FullLetterCell(const LetterMask& mask, const LogoStyle& style, int x, int row, const Cell& underneath) {
+    const std::optional<Cell> shaded = RowEntry(style.shadedRows, row);
+    Cell cell = shaded ? *shaded
+                       : HalfBlockCell(ColourOf(style, Paint::kLetter, 2 * row),
+                                       ColourOf(style, Paint::kLetter, 2 * row + 1), underneath);
+    const bool leftEdge = !ColumnCovered(mask, x - 1, row);
+    const bool rightEdge = !ColumnCovered(mask, x + 1, row);
+    if (const std::optional<Cell> lit = RowEntry(style.litRows, row); leftEdge && lit) return *lit;
+    if (const std::optional<Cell> dark = RowEntry(style.darkRows, row); rightEdge && dark) return *dark;
+    if (rightEdge && cell.ch == cp437::kDarkShade) cell.ch = cp437::kMediumShade;
+    else if (rightEdge && cell.ch == cp437::kMediumShade) cell.ch = cp437::kLightShade;
+    return cell;
+}
+
 }  // namespace
 
-int LogoColumns(const LetterMask& mask) { return mask.Width() + kShadowRight; }
+int LogoColumns(const LetterMask& mask, const LogoStyle& style) { return mask.Width() + style.shadowRight; }
 
-int LogoRows(const LetterMask& mask) { return (mask.Height() + kShadowDown + 1) / 2; }
+int LogoRows(const LetterMask& mask, const LogoStyle& style) {
+    return (mask.Height() + style.shadowDown + 1) / 2;
+}
 
 void DrawLogo(TextCanvas& canvas, int column, int row, const LetterMask& mask, const LogoStyle& style) {
-    for (int r = 0; r < LogoRows(mask); ++r) {
-        for (int x = 0; x < LogoColumns(mask); ++x) {
+    for (int r = 0; r < LogoRows(mask, style); ++r) {
+        for (int x = 0; x < LogoColumns(mask, style); ++x) {
             if (!TextCanvas::Contains(column + x, row + r)) continue;
             Cell& cell = canvas.At(column + x, row + r);
-            const Paint top = PaintAt(mask, x, 2 * r);
-            const Paint bottom = PaintAt(mask, x, 2 * r + 1);
-            const std::optional<Cell> shaded = ShadedRow(style, r);
-            if (top == Paint::kLetter && bottom == Paint::kLetter && shaded) {
-                cell = *shaded;
-                // The right edge of a stroke turns from the light: one shade thinner than its middle.
-                const bool rightEdge = !mask.At(x + 1, 2 * r) && !mask.At(x + 1, 2 * r + 1);
-                if (rightEdge && cell.ch == cp437::kDarkShade) cell.ch = cp437::kMediumShade;
-                else if (rightEdge && cell.ch == cp437::kMediumShade) cell.ch = cp437::kLightShade;
+            const Paint top = PaintAt(mask, style, x, 2 * r);
+            const Paint bottom = PaintAt(mask, style, x, 2 * r + 1);
+            const std::optional<Cell> shaded = RowEntry(style.shadedRows, r);
+            if (top == Paint::kLetter && bottom == Paint::kLetter) {
+                cell = FullLetterCell(mask, style, x, r, cell);
+            } else if (top == Paint::kShadow && bottom == Paint::kShadow && style.shadowFill) {
+                cell = *style.shadowFill;
             } else if (top != Paint::kNone || bottom != Paint::kNone) {
                 cell = HalfBlockCell(EdgeColourOf(style, top, 2 * r, shaded),
                                      EdgeColourOf(style, bottom, 2 * r + 1, shaded), cell);
@@ -180,7 +239,7 @@ void DrawLogo(TextCanvas& canvas, int column, int row, const LetterMask& mask, c
 }
 
 void DrawLogoCentred(TextCanvas& canvas, int row, const LetterMask& mask, const LogoStyle& style) {
-    DrawLogo(canvas, 1 + (kColumns - LogoColumns(mask)) / 2, row, mask, style);
+    DrawLogo(canvas, 1 + (kColumns - LogoColumns(mask, style)) / 2, row, mask, style);
 }
 
 }  // namespace screengen

@@ -11,6 +11,7 @@ constexpr std::uint8_t kDarkShade = 0xB2;
 constexpr std::uint8_t kFullBlock = 0xDB;
 constexpr std::uint8_t kLowerHalf = 0xDC;
 constexpr std::uint8_t kLeftHalf = 0xDD;
+constexpr std::uint8_t kRightHalf = 0xDE;
 constexpr std::uint8_t kUpperHalf = 0xDF;
 constexpr std::uint8_t kSmallSquare = 0xFE;
 constexpr std::uint8_t kMiddleDot = 0xFA;

@@ -43,9 +43,14 @@ void ShadeFade(TextCanvas& canvas, int column, int row, int width, int colour) {
 void Drip(TextCanvas& canvas, int column, int row, int length, const std::vector<int>& colours) {
     constexpr std::uint8_t kSteps[] = {cp437::kFullBlock, cp437::kDarkShade, cp437::kMediumShade, cp437::kLightShade};
     const auto count = static_cast<int>(colours.size());
+    if (length == 1) {
+        // A one-cell drip is a bead: a half block hanging from the stroke, solid enough to read.
+        canvas.Put(column, row, cp437::kUpperHalf, Attr(colours.front(), Background(canvas.At(column, row).attr)));
+        return;
+    }
     for (int i = 0; i < length; ++i) {
-        // A one-cell drip is only the faintest shade; longer ones run from solid to faint.
-        const int shade = length == 1 ? 3 : i * 3 / (length - 1);
+        // Longer drips run from solid to the faintest shade.
+        const int shade = i * 3 / (length - 1);
         const int colour = colours[static_cast<std::size_t>(std::min(count - 1, i * count / length))];
         const int ground = Background(canvas.At(column, row + i).attr);
         canvas.Put(column, row + i, kSteps[shade], Attr(colour, ground));

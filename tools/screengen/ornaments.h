@@ -24,7 +24,7 @@ void RampedRule(TextCanvas& canvas, int column, int row, int width, std::uint8_t
 void ShadeFade(TextCanvas& canvas, int column, int row, int width, int colour);
 
 // A drip (or icicle) hanging from the cell above (column, row): solid, then thinning shades,
-// the colour stepping down `colours` as it goes.
+// the colour stepping down `colours` as it goes; one cell long, an upper half block.
 void Drip(TextCanvas& canvas, int column, int row, int length, const std::vector<int>& colours);
 
 // A rule across columns `left` to `right` whose ends fade out through dashes, a bullet and a dot,

@@ -1,4 +1,5 @@
 // orderdesk's five screens: title, the menu with either entry lit, the form ground and the exit.
+#include <algorithm>
 #include <vector>
 
 #include "block_font.h"
@@ -32,21 +33,6 @@ void Stars(TextCanvas& s, int left, int right, int top, int bottom, unsigned see
     }
 }
 
-struct RidgePoint {
-    int x;
-    int y;  // pixel row of the ridge line
-};
-
-// Pixel row of the ridge through `points` at column x, straight between the points.
-int RidgeAt(const std::vector<RidgePoint>& points, int x) {
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const RidgePoint& a = points[i - 1];
-        const RidgePoint& b = points[i];
-        if (x <= b.x) return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
-    }
-    return points.back().y;
-}
-
 // A full moon, white with grey craters and a grey rim to the lower right.
 void Moon(PixelImage& image, int cx, int cy, int radius) {
     for (int dy = -radius; dy <= radius; ++dy) {
@@ -58,12 +44,37 @@ void Moon(PixelImage& image, int cx, int cy, int radius) {
     }
 }
 
-// Night over a mountain lake: the sky shades into blue towards the peaks, a moon over them,
-// snow on the far range, the near ridge black with its reflection in the striped water.
+constexpr int kWaterLine = 44;  // pixel row of the lake's far shore
+
+// The ridges, pixel row of the skyline in each of the picture's 50 pixel columns, drawn by hand:
+// the far range with its high peak on the left, a lower shoulder and a saddle that leaves the moon
+// a clear sky, and the black hills of the near shore in front of it.
+constexpr int kFarRange[kPictureColumns] = {40, 39, 37, 36, 35, 33, 32, 31, 30, 29, 30, 30, 32, 34, 33, 32, 33,
+                                            35, 34, 33, 32, 31, 32, 34, 35, 37, 36, 35, 36, 38, 39, 38, 38, 39,
+                                            40, 40, 39, 38, 38, 39, 40, 39, 38, 37, 36, 35, 34, 35, 37, 38};
+constexpr int kNearShore[kPictureColumns] = {42, 41, 41, 40, 40, 41, 42, 42, 43, 43, 42, 41, 40, 39, 39, 40, 41,
+                                             42, 43, 44, 44, 43, 43, 42, 42, 43, 44, 44, 44, 43, 42, 42, 41, 41,
+                                             40, 41, 41, 42, 43, 43, 44, 44, 43, 42, 41, 40, 40, 41, 42, 42};
+// How far each pixel row of the water shifts its reflection sideways: the ripples break it up.
+constexpr int kWobble[] = {0, 1, -1, 2, 0, -2};
+
+int SkylineAt(const int (&ridge)[kPictureColumns], int x) { return ridge[std::clamp(x, 0, kPictureColumns - 1)]; }
+
+// The far range lit from the left: snow on the high tops, the slopes that face away from the
+// light in dark grey, a grey crease under the lit tops.
+int FarRangeColour(int x, int y) {
+    const int top = SkylineAt(kFarRange, x);
+    const bool facesAway = SkylineAt(kFarRange, x + 1) > top || (SkylineAt(kFarRange, x - 1) < top && x % 3 == 0);
+    if (y < top + 2 && top < 35) return facesAway ? 7 : 15;
+    if (y == top + 2 && top < 33 && !facesAway) return 7;
+    return facesAway ? 8 : 7;
+}
+
+// Night over a mountain lake: the sky shades into blue towards the peaks, a moon over the saddle,
+// the near shore black, and in the water the hills' and the moon's reflections broken by ripples.
 void NightScene(TextCanvas& s) {
     constexpr int kSkyShadeRow = 11;  // first of the three rows that shade black into blue
-    constexpr int kWaterLine = 44;    // pixel row
-    constexpr int kMoonX = 38;        // pixel column of the moon's centre
+    constexpr int kMoonX = 39;        // pixel column of the moon's centre, over the saddle
     for (int row = 1; row <= kRows; ++row)
         s.Fill(1, row, kPictureColumns, 1, ' ', Attr(7, row >= kSkyShadeRow + 3 ? 1 : 0));
     const std::uint8_t shades[] = {kLightShade, kMediumShade, kDarkShade};
@@ -71,22 +82,22 @@ void NightScene(TextCanvas& s) {
     Stars(s, 1, kPictureColumns, 1, kSkyShadeRow + 1, 7u);
 
     PixelImage land(kPictureColumns, 2 * kRows);
-    Moon(land, kMoonX, 25, 3);  // high in the blue, well clear of the peaks below
-    const std::vector<RidgePoint> far = {{0, 40},  {4, 36},  {8, 33},  {11, 35}, {14, 34}, {19, 38}, {24, 35},
-                                         {29, 31}, {33, 35}, {37, 37}, {42, 34}, {46, 37}, {49, 36}};
-    const std::vector<RidgePoint> near = {{0, 41},  {5, 43},  {10, 40}, {15, 42}, {22, 44},
-                                          {27, 41}, {33, 43}, {39, 40}, {44, 42}, {49, 41}};
+    Moon(land, kMoonX, 29, 3);
     for (int x = 0; x < kPictureColumns; ++x) {
-        const int top = RidgeAt(far, x);
-        const bool snowCapped = top < 37;
-        for (int y = top; y < kWaterLine; ++y) land.Set(x, y, snowCapped && y < top + 2 ? 15 : (y < top + 3 ? 7 : 8));
-        const int ridge = RidgeAt(near, x);
-        const int reflection = (kWaterLine - ridge) / 2;
-        for (int y = ridge; y < kWaterLine + reflection; ++y) land.Set(x, y, 0);
+        for (int y = kFarRange[x]; y < kWaterLine; ++y) land.Set(x, y, FarRangeColour(x, y));
+        for (int y = kNearShore[x]; y < kWaterLine; ++y) land.Set(x, y, 0);
+    }
+    // The reflection: each water row mirrors the shore above it, squeezed and shifted by its ripple.
+    for (int k = 0; k < 2 * kRows - kWaterLine; ++k) {
+        const int mirrored = kWaterLine - 1 - 2 * k;
+        for (int x = 0; x < kPictureColumns; ++x) {
+            const int from = x + kWobble[k];
+            if (mirrored >= SkylineAt(kNearShore, from)) land.Set(x, kWaterLine + k, 0);
+            else if (mirrored >= SkylineAt(kFarRange, from) && (x + k) % 5 != 0) land.Set(x, kWaterLine + k, 8);
+        }
     }
     land.Draw(s, 1, 1);
-    // Ripples on the lake, placed by hand: sparse and uneven, longer towards the shore, and under the
-    // moon a broken path of its light, brightest nearest the far shore.
+    // Ripples on the open water, placed by hand, and under the moon a broken path of its light.
     struct Ripple {
         int row;
         int column;
@@ -96,13 +107,11 @@ void NightScene(TextCanvas& s) {
     };
     constexpr int kMoonColumn = 1 + kMoonX;
     const Ripple ripples[] = {
-        {23, 4, 1, kSingleHorizontal, 9},  {23, 12, 2, kSingleHorizontal, 9}, {23, 25, 1, kMiddleDot, 9},
-        {23, 47, 2, kSingleHorizontal, 9}, {24, 7, 3, kSingleHorizontal, 9},  {24, 19, 1, kSingleHorizontal, 9},
-        {24, 29, 2, kSingleHorizontal, 9}, {25, 2, 2, kSingleHorizontal, 9},  {25, 15, 4, kSingleHorizontal, 9},
-        {25, 32, 1, kSingleHorizontal, 9}, {25, 45, 3, kSingleHorizontal, 9},
-        {23, kMoonColumn - 1, 3, kSingleHorizontal, 15}, {24, kMoonColumn - 2, 2, kSingleHorizontal, 7},
-        {24, kMoonColumn + 1, 1, kSingleHorizontal, 15}, {25, kMoonColumn - 1, 1, kMiddleDot, 7},
-        {25, kMoonColumn + 1, 2, kSingleHorizontal, 7},
+        {23, 6, 1, kMiddleDot, 9},       {24, 13, 2, kSingleHorizontal, 9}, {24, 30, 1, kMiddleDot, 9},
+        {25, 3, 3, kSingleHorizontal, 9}, {25, 22, 2, kSingleHorizontal, 9}, {25, 46, 2, kSingleHorizontal, 9},
+        {23, kMoonColumn - 1, 2, kSingleHorizontal, 15}, {24, kMoonColumn - 2, 1, kMiddleDot, 7},
+        {24, kMoonColumn, 2, kSingleHorizontal, 15}, {25, kMoonColumn - 1, 1, kSingleHorizontal, 7},
+        {25, kMoonColumn + 2, 1, kMiddleDot, 7},
     };
     for (const Ripple& r : ripples)
         for (int column = r.column; column < r.column + r.length; ++column)
@@ -178,16 +187,16 @@ TextCanvas FormScreen() {
 
 TextCanvas ExitScreen() {
     TextCanvas s(Attr(7, 0));
-    DrawLogoCentred(s, 2, SetInLetters("THORNVEX", Lettering::kStandard, 2), GroupGold());
+    DrawLogoCentred(s, 2, SetInLetters("THORNVEX", Lettering::kBold, 2), BoldGroupGold());
     const std::string name = Spaced("THORNVEX INCORPORATED");
-    s.TextCentred(8, name, Attr(15));
+    s.TextCentred(10, name, Attr(15));
     const int ruleWidth = static_cast<int>(name.size()) + 8;
-    RampedRule(s, 1 + (kColumns - ruleWidth) / 2, 9, ruleWidth, kDoubleHorizontal, {8, 4, 6, 14});
+    RampedRule(s, 1 + (kColumns - ruleWidth) / 2, 11, ruleWidth, kDoubleHorizontal, {8, 4, 6, 14});
     // Where to call, how to log on, where the file goes; the facts stand out.
-    SpansCentred(s, 12, {{"Upload your request file to ", 7}, {"The Verdant Abyss", 15}, {", ", 7},
+    SpansCentred(s, 14, {{"Upload your request file to ", 7}, {"The Verdant Abyss", 15}, {", ", 7},
                          {"(313) 555-0142", 14}, {".", 7}});
-    SpansCentred(s, 14, {{"Log on as a new user and give ", 7}, {"ARTREQ", 14}, {" as your account name,", 7}});
-    SpansCentred(s, 16, {{"then upload the file into the ", 7}, {"\"TVX Requests\"", 15}, {" file area.", 7}});
+    SpansCentred(s, 16, {{"Log on as a new user and give ", 7}, {"ARTREQ", 14}, {" as your account name,", 7}});
+    SpansCentred(s, 18, {{"then upload the file into the ", 7}, {"\"TVX Requests\"", 15}, {" file area.", 7}});
     s.Text(64, 23, "coded by Vektor", Attr(8));
     return s;
 }
