@@ -1,6 +1,7 @@
-// The shipped orderdesk started as a door, its standard input and output a
-// pair of pipes or a pseudo-terminal held by the test: keys go in, what it
-// sends is read into a small ANSI terminal.
+// A shipped program (orderdesk unless told) started as a door or on a
+// terminal, its standard input and output a pair of pipes or a
+// pseudo-terminal held by the test: keys go in, what it sends is read into a
+// small ANSI terminal.
 #pragma once
 
 #include <fcntl.h>
@@ -24,7 +25,9 @@ class DoorProcess {
 public:
     enum class Link { Pipes, Pty };
 
-    DoorProcess(Link link, const std::string& dir, const std::vector<std::string>& args) : link_(link) {
+    DoorProcess(Link link, const std::string& dir, const std::vector<std::string>& args,
+                const std::string& programName = "orderdesk")
+        : link_(link) {
         int childIn = -1, childOut = -1;
         if (link == Link::Pipes) {
             int in[2], out[2];
@@ -41,7 +44,7 @@ public:
             childIn = childOut = slave_;
             writeFd_ = readFd_ = master_;
         }
-        const std::string program = std::string(BUILD_DIR) + "/release/orderdesk";
+        const std::string program = std::string(BUILD_DIR) + "/release/" + programName;
         pid_ = ::fork();
         if (pid_ == 0) {
             ::setsid();
@@ -110,6 +113,24 @@ public:
         }
         return -1;
     }
+
+    // Reads until nothing more came for `quietSeconds` and `done` holds, or `seconds` pass.
+    bool ReadUntilQuiet(double quietSeconds, const std::function<bool()>& done, double seconds = 20) {
+        size_t seen = sent.size();
+        auto changed = std::chrono::steady_clock::now();
+        return ReadUntil(
+            [&] {
+                if (sent.size() != seen) {
+                    seen = sent.size();
+                    changed = std::chrono::steady_clock::now();
+                }
+                return done() && std::chrono::steady_clock::now() - changed >= std::chrono::duration<double>(quietSeconds);
+            },
+            seconds);
+    }
+
+    // The least the pipe of what the program sends holds (a slow line); pipes only.
+    void ShrinkOutputPipe() { ::fcntl(readFd_, F_SETPIPE_SZ, 4096); }
 
     termios SlaveSettings() const {
         termios now{};
