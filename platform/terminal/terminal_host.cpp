@@ -74,10 +74,10 @@ void TerminalHost::StartSixelIfAnswered() {
 }
 
 std::string TerminalHost::Goodbye() const {
-    std::string out;
-    if (imageSent_ > 0) out += kSixelTerminator;
-    if (sixel_ && sixel_->Shown()) out += kClearScreen;
-    return out + painter_.End();
+    // The terminator too, for an image that an end cut short (after a whole
+    // one, terminals take it as nothing).
+    if (sixel_ && sixel_->Shown()) return std::string(kSixelTerminator) + kClearScreen + painter_.End();
+    return painter_.End();
 }
 
 void TerminalHost::UpdateGoodbye() {

@@ -64,8 +64,8 @@ public:
     void Begin(const std::string& prefix);
     // Paints the screen as it stands (the program's last picture).
     void PaintNow();
-    // The last bytes for the terminal: an image cut short ended, an image on
-    // the screen cleared, the painter's end.
+    // The last bytes for the terminal: an image on the screen ended and
+    // cleared, the painter's end.
     std::string Goodbye() const;
     // Whether pictures are sent as sixel (so far; a late answer may turn it on).
     bool SixelOn() const { return sixel_.has_value(); }
