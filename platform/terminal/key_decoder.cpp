@@ -149,6 +149,15 @@ bool TakeTerminalReport(std::string_view parameters, char final, TerminalReports
                 if ((*values)[i] == 4) reports.sixel = true;
         return true;
     }
+    if (final == 'S' && parameters.starts_with('?')) {
+        // The graphics attributes: item 2 (the image size), status 0 (done).
+        const std::optional<std::vector<int>> values = Numbers(parameters.substr(1));
+        if (values && values->size() == 4 && (*values)[0] == 2 && (*values)[1] == 0) {
+            reports.maxImageWidth = (*values)[2];
+            reports.maxImageHeight = (*values)[3];
+        }
+        return true;
+    }
     if (final == 't') {
         const std::optional<std::vector<int>> values = Numbers(parameters);
         if (!values || values->size() != 3 || (*values)[1] <= 0 || (*values)[2] <= 0) return false;

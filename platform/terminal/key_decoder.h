@@ -20,6 +20,7 @@ struct TerminalReports {
     bool sixel = false;                 // ... and they list attribute 4
     int cellWidth = 0, cellHeight = 0;  // one character cell in pixels (CSI 6 ; height ; width t)
     int areaWidth = 0, areaHeight = 0;  // the text area in pixels (CSI 4 ; height ; width t)
+    int maxImageWidth = 0, maxImageHeight = 0;   // the largest image it shows (CSI ? 2 ; 0 ; width ; height S)
 };
 
 // Takes one CSI sequence, its parameter bytes and final byte, into `reports`;

@@ -14,13 +14,19 @@ constexpr int kDefaultScale = 2;
 
 }  // namespace
 
-int SixelPainter::ScaleFor(int cellWidth, int cellHeight, int terminalRows) {
-    if (cellWidth <= 0 || cellHeight <= 0) return kDefaultScale;
-    int scale = std::min(kTextColumns * cellWidth / kGraphicsWidth, kTextRows * cellHeight / kGraphicsHeight);
-    // Sixel bands are six pixels high: the last one may reach into the next row.
-    auto rowsCovered = [&](int factor) { return ((kGraphicsHeight * factor + 5) / 6 * 6 + cellHeight - 1) / cellHeight; };
-    if (terminalRows > 0)
-        while (scale > 1 && rowsCovered(scale) >= terminalRows) --scale;
+int SixelPainter::ScaleFor(int cellWidth, int cellHeight, int terminalRows, int maxWidth, int maxHeight) {
+    int scale = kDefaultScale;
+    if (cellWidth > 0 && cellHeight > 0) {
+        scale = std::min(kTextColumns * cellWidth / kGraphicsWidth, kTextRows * cellHeight / kGraphicsHeight);
+        // Sixel bands are six pixels high: the last one may reach into the next row.
+        auto rowsCovered = [&](int factor) {
+            return ((kGraphicsHeight * factor + 5) / 6 * 6 + cellHeight - 1) / cellHeight;
+        };
+        if (terminalRows > 0)
+            while (scale > 1 && rowsCovered(scale) >= terminalRows) --scale;
+    }
+    if (maxWidth > 0 && maxHeight > 0)
+        scale = std::min({scale, maxWidth / kGraphicsWidth, maxHeight / kGraphicsHeight});
     return std::max(scale, 1);
 }
 

@@ -18,8 +18,9 @@ public:
     // The whole factor by which the 320x200 picture is shown: the largest
     // that fits the 80x25 cells of `cellWidth` x `cellHeight` pixels, and, when
     // the terminal's height in rows is known, ends above its last row (where an
-    // image would scroll the screen); 2 when the cell size is unknown (0).
-    static int ScaleFor(int cellWidth, int cellHeight, int terminalRows);
+    // image would scroll the screen); 2 when the cell size is unknown (0). No
+    // larger than the largest image the terminal shows, when it said (not 0).
+    static int ScaleFor(int cellWidth, int cellHeight, int terminalRows, int maxWidth = 0, int maxHeight = 0);
 
     explicit SixelPainter(int scale) : scale_(scale) {}
 

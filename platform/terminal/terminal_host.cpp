@@ -18,9 +18,11 @@ namespace pc {
 
 namespace {
 
-// Asked before the device attributes, so that a terminal that answers in
-// order has told its cell size (or its text area's) by the time they come.
-constexpr char kQuestions[] = "\x1b[16t\x1b[14t\x1b[c";
+// The cell size, the text area's, the largest image; asked before the device
+// attributes, so that a terminal that answers in order has told them by the
+// time those come. Sent before the screen is cleared, in case a terminal
+// takes one of them for something else.
+constexpr char kQuestions[] = "\x1b[16t\x1b[14t\x1b[?2;1S\x1b[c";
 // At most this much of an image is written at a time, once the output says
 // it has room: no more than a pipe takes whole.
 constexpr size_t kImageChunk = 4096;
@@ -45,7 +47,7 @@ TerminalHost::TerminalHost(Options options)
 
 void TerminalHost::Begin(const std::string& prefix) {
     const bool ask = options_.sixel != Options::Sixel::Off;
-    Send(prefix + painter_.Begin() + (ask ? kQuestions : ""));
+    Send(prefix + (ask ? kQuestions : "") + painter_.Begin());
     if (ask) {
         const int64_t until = clock_.Now() + options_.askTimeoutNs;
         while (!hungUp_ && !inputEnded_ && !TerminalSession::EndRequested() && !decoder_.reports().attributesAnswered &&
@@ -70,7 +72,8 @@ void TerminalHost::StartSixelIfAnswered() {
         cellWidth = reports.areaWidth / (size.columns > 0 ? size.columns : kTextColumns);
         cellHeight = reports.areaHeight / (size.rows > 0 ? size.rows : kTextRows);
     }
-    sixel_.emplace(SixelPainter::ScaleFor(cellWidth, cellHeight, size.rows));
+    sixel_.emplace(
+        SixelPainter::ScaleFor(cellWidth, cellHeight, size.rows, reports.maxImageWidth, reports.maxImageHeight));
 }
 
 std::string TerminalHost::Goodbye() const {

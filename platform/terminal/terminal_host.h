@@ -59,7 +59,8 @@ public:
     bool WriteStdout(std::string_view bytes) override;
 
     // The first bytes for the terminal (the painter's), and, unless sixel is
-    // Off, the questions of its cell size and device attributes; then waits
+    // Off, the questions of its cell size, its largest image and its device
+    // attributes before them; then waits
     // for the answer up to the ask timeout, and starts the clock from 0.
     void Begin(const std::string& prefix);
     // Paints the screen as it stands (the program's last picture).

@@ -91,13 +91,14 @@ struct ScaleCase {
     const char* name;
     int cellWidth, cellHeight, rows;
     int scale;
+    int maxWidth = 0, maxHeight = 0;
 };
 
 class ScaleFor : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(ScaleFor, IsTheLargestWholeFactorThatFits) {
     const ScaleCase& c = GetParam();
-    EXPECT_EQ(pc::SixelPainter::ScaleFor(c.cellWidth, c.cellHeight, c.rows), c.scale);
+    EXPECT_EQ(pc::SixelPainter::ScaleFor(c.cellWidth, c.cellHeight, c.rows, c.maxWidth, c.maxHeight), c.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{"ExactlyTwentyFiveRowsWouldScroll", 8, 16, 25, 1},
                     ScaleCase{"TallerWindowKeepsTwo", 8, 16, 30, 2},
                     ScaleCase{"TwentySixRowsStillScrolls", 8, 16, 26, 1},
-                    ScaleCase{"TwentySevenRowsFit", 8, 16, 27, 2}),
+                    ScaleCase{"TwentySevenRowsFit", 8, 16, 27, 2},
+                    ScaleCase{"LargestImageLimits", 16, 32, 0, 3, 1000, 1000},
+                    ScaleCase{"LargestImageLimitsTheDefault", 0, 0, 0, 1, 600, 400},
+                    ScaleCase{"LargestImageAboveTheFit", 9, 16, 0, 2, 4096, 4096}),
     testing_support::CaseName());
 
 TEST(SixelPainter, SendsOnlyWhenTheFrameOrItsColoursChange) {

@@ -21,6 +21,7 @@ struct ReplyCase {
     bool sixel;
     int cellWidth = 0, cellHeight = 0;
     int areaWidth = 0, areaHeight = 0;
+    int maxWidth = 0, maxHeight = 0;
 };
 
 class Replies : public testing::TestWithParam<ReplyCase> {};
@@ -44,6 +45,8 @@ TEST_P(Replies, AreReportsAndNoKeys) {
     EXPECT_EQ(reports.cellHeight, c.cellHeight);
     EXPECT_EQ(reports.areaWidth, c.areaWidth);
     EXPECT_EQ(reports.areaHeight, c.areaHeight);
+    EXPECT_EQ(reports.maxImageWidth, c.maxWidth);
+    EXPECT_EQ(reports.maxImageHeight, c.maxHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"SplitAcrossReads", {"\x1b[?6", "2;", "4c"}, {}, true, true},
         ReplyCase{"SplitAfterEscape", {"\x1b", "[?62;4c"}, {}, true, true},
         ReplyCase{"CellSizeThenAttributes", {"\x1b[6;16;8t\x1b[4;400;640t\x1b[?62;4c"}, {}, true, true, 8, 16, 640, 400},
+        ReplyCase{"LargestImage", {"\x1b[?2;0;1000;1000S\x1b[?62;4c"}, {}, true, true, 0, 0, 0, 0, 1000, 1000},
+        ReplyCase{"LargestImageRefusedIsNoSize", {"\x1b[?2;3;0;0S"}, {}, false, false},
+        ReplyCase{"ColourRegistersAreNoSize", {"\x1b[?1;0;1024S"}, {}, false, false},
         ReplyCase{"LateAmongKeys", {"ab", "\x1b[?62;4c", "c"}, {"a", "b", "c"}, true, true},
         ReplyCase{"KeysRightBehind", {"\x1b[?62;4c\x1b[Ax"}, {"Up", "x"}, true, true},
         ReplyCase{"GarbageInAttributesIsNoSixel", {"\x1b[?62;4$;9c"}, {}, true, false},
