@@ -28,14 +28,16 @@ constexpr char kQuestions[] = "\x1b[16t\x1b[14t\x1b[?2;1S\x1b[c";
 constexpr size_t kImageChunk = 4096;
 constexpr char kClearScreen[] = "\x1b[0m\x1b[2J";
 
+// A tty's size in cells, and in pixels where the terminal tells its tty (0 elsewhere).
 struct TerminalSize {
     int columns = 0, rows = 0;
+    int width = 0, height = 0;
 };
 
 TerminalSize SizeOf(int fd) {
     winsize size{};
     if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return {};
-    return {size.ws_col, size.ws_row};
+    return {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
 }
 
 }  // namespace
@@ -66,11 +68,16 @@ void TerminalHost::StartSixelIfAnswered() {
     const TerminalReports& reports = decoder_.reports();
     if (options_.sixel == Options::Sixel::Ask && !reports.sixel) return;
     const TerminalSize size = SizeOf(options_.outFd);
+    // The cell size as the terminal told it, else from its text area's (a
+    // window whose size in cells is unknown taken as 80x25), else from the tty's.
     int cellWidth = reports.cellWidth, cellHeight = reports.cellHeight;
     if ((cellWidth <= 0 || cellHeight <= 0) && reports.areaWidth > 0) {
-        // A text area of a window whose size in cells is unknown is taken as 80x25.
         cellWidth = reports.areaWidth / (size.columns > 0 ? size.columns : kTextColumns);
         cellHeight = reports.areaHeight / (size.rows > 0 ? size.rows : kTextRows);
+    }
+    if ((cellWidth <= 0 || cellHeight <= 0) && size.width > 0 && size.height > 0 && size.columns > 0 && size.rows > 0) {
+        cellWidth = size.width / size.columns;
+        cellHeight = size.height / size.rows;
     }
     sixel_.emplace(
         SixelPainter::ScaleFor(cellWidth, cellHeight, size.rows, reports.maxImageWidth, reports.maxImageHeight));

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,8 +26,9 @@ class DoorProcess {
 public:
     enum class Link { Pipes, Pty };
 
+    // `size`: the pseudo-terminal's size (cells and pixels), when given.
     DoorProcess(Link link, const std::string& dir, const std::vector<std::string>& args,
-                const std::string& programName = "orderdesk")
+                const std::string& programName = "orderdesk", const winsize* size = nullptr)
         : link_(link) {
         int childIn = -1, childOut = -1;
         if (link == Link::Pipes) {
@@ -41,6 +43,7 @@ public:
             if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
             slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
             ::tcgetattr(slave_, &before_);
+            if (size != nullptr) ::ioctl(slave_, TIOCSWINSZ, size);
             childIn = childOut = slave_;
             writeFd_ = readFd_ = master_;
         }

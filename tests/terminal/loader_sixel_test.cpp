@@ -106,6 +106,22 @@ TEST(LoaderSixel, ASlowLineDropsTheFadesStepsAndEndsOnThePicture) {
     ToTheEnd(loader);
 }
 
+TEST(LoaderSixel, OnATtyTheCellSizeComesFromItsPixelsAndTheLastRowStaysFree) {
+    testing_support::TempDir dir;
+    // 80x25 cells of 16x32 pixels: four times the picture would fill the
+    // window to its last row, where a terminal scrolls; three times fits.
+    const winsize size{25, 80, 1280, 800};
+    DoorProcess loader(DoorProcess::Link::Pty, dir.str(), {"--terminal", "--dir", dir.str()}, kProgram, &size);
+    ASSERT_TRUE(loader.ReadUntil([&] { return loader.sent.find(kQuestions) != std::string::npos; }));
+    loader.Send("\x1b[?62;4c");
+    UpToTheWaitingPicture(loader);
+    const std::vector<SixelPicture> pictures = testing_support::DecodeSixels(loader.sent);
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(pictures.back().width, 960);
+    EXPECT_EQ(pictures.back().height, 600);
+    ToTheEnd(loader);
+}
+
 TEST(LoaderSixel, AHangUpDuringThePictureLeavesNoImage) {
     testing_support::TempDir dir;
     DoorProcess loader(DoorProcess::Link::Pipes, dir.str(), {"--terminal", "--dir", dir.str()}, kProgram);
