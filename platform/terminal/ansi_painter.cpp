@@ -63,6 +63,12 @@ std::string AnsiPainter::Begin() {
     return "\x1b[?7l\x1b[0m\x1b[2J\x1b[?25l";
 }
 
+void AnsiPainter::Invalidate() {
+    begun_ = false;
+    atColumn_ = atRow_ = -1;
+    sgr_ = -1;
+}
+
 void AnsiPainter::Wanted(const Vga& vga, const BiosDataArea& bda, Cells& cells, Colours& colours,
                          Cursor& cursor) const {
     bool allBlack = true;
@@ -70,6 +76,7 @@ void AnsiPainter::Wanted(const Vga& vga, const BiosDataArea& bda, Cells& cells, 
         colours[AnsiIndex(colour)] = DacRgb(vga, vga.TextColourEntry(colour));
         if (colours[AnsiIndex(colour)] != 0) allBlack = false;
     }
+    if (vga.IsGraphicsMode()) colours = colours_;
     const bool blank = vga.IsGraphicsMode() || (!style_.paletteOsc4 && allBlack);
     const uint8_t* text = vga.textMemory();
     for (size_t cell = 0; cell < cells.size(); ++cell)

@@ -33,10 +33,14 @@ public:
     // reset, the screen cleared (and the palette set, with OSC 4).
     std::string Begin();
     // Sends the screen's changes; empty when the terminal already shows it.
-    // A graphics mode shows a blank screen.
+    // A graphics mode shows a blank screen, its 16 colours left as they were
+    // (a picture's fade is no text colour's).
     std::string Paint(const Vga& vga, const BiosDataArea& bda);
     // Whether Paint would send anything.
     bool Differs(const Vga& vga, const BiosDataArea& bda) const;
+    // The terminal's screen was cleared or drawn over: the next paint sends
+    // every cell, from an unknown cursor position and colour.
+    void Invalidate();
     // Gives the terminal back: palette, colours, autowrap, cursor, and the
     // cursor below the screen's last line.
     std::string End() const;

@@ -1,7 +1,9 @@
 #include "key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 
 #include "cp437.h"
 #include "host.h"
@@ -112,7 +114,66 @@ char32_t Utf8Value(std::string_view bytes) {
     return value;
 }
 
+// The numbers of "n;n;n"; nullopt when anything else is among them. An empty
+// field counts as 0.
+std::optional<std::vector<int>> Numbers(std::string_view text) {
+    std::vector<int> values;
+    size_t at = 0;
+    for (;;) {
+        const size_t end = std::min(text.find(';', at), text.size());
+        int value = 0;
+        if (end > at) {
+            auto [stop, error] = std::from_chars(text.data() + at, text.data() + end, value);
+            if (error != std::errc{} || stop != text.data() + end) return std::nullopt;
+        }
+        values.push_back(value);
+        if (end == text.size()) return values;
+        at = end + 1;
+    }
+}
+
 }  // namespace
+
+bool TakeTerminalReport(std::string_view parameters, char final, TerminalReports& reports) {
+    // ANSI-BBS terminals answer with "=" and their own numbers: an answer without sixel.
+    if (final == 'c' && parameters.starts_with('=')) {
+        reports.attributesAnswered = true;
+        return true;
+    }
+    if (final == 'c' && parameters.starts_with('?')) {
+        // The first number is the terminal's class (VT132 says 4 there); the attributes follow.
+        const std::optional<std::vector<int>> values = Numbers(parameters.substr(1));
+        reports.attributesAnswered = true;
+        if (values)
+            for (size_t i = 1; i < values->size(); ++i)
+                if ((*values)[i] == 4) reports.sixel = true;
+        return true;
+    }
+    if (final == 'S' && parameters.starts_with('?')) {
+        // The graphics attributes: item 2 (the image size), status 0 (done).
+        const std::optional<std::vector<int>> values = Numbers(parameters.substr(1));
+        if (values && values->size() == 4 && (*values)[0] == 2 && (*values)[1] == 0) {
+            reports.maxImageWidth = (*values)[2];
+            reports.maxImageHeight = (*values)[3];
+        }
+        return true;
+    }
+    if (final == 't') {
+        const std::optional<std::vector<int>> values = Numbers(parameters);
+        if (!values || values->size() != 3 || (*values)[1] <= 0 || (*values)[2] <= 0) return false;
+        if ((*values)[0] == 6) {
+            reports.cellHeight = (*values)[1];
+            reports.cellWidth = (*values)[2];
+            return true;
+        }
+        if ((*values)[0] == 4) {
+            reports.areaHeight = (*values)[1];
+            reports.areaWidth = (*values)[2];
+            return true;
+        }
+    }
+    return false;
+}
 
 void KeyDecoder::Feed(std::string_view bytes, int64_t nowNs) {
     if (bytes.empty()) return;
@@ -137,7 +198,7 @@ std::vector<std::string> KeyDecoder::Take(int64_t nowNs) {
     return keys;
 }
 
-size_t KeyDecoder::DecodeOne(std::string& name, bool final) const {
+size_t KeyDecoder::DecodeOne(std::string& name, bool final) {
     const uint8_t c = static_cast<uint8_t>(pending_[0]);
     if (c == kEsc) return DecodeEscape(name, final);
     if (c == 0x0D) {
@@ -179,7 +240,7 @@ size_t KeyDecoder::DecodeUtf8(std::string& name, bool final) const {
     return length;   // characters outside code page 437 are no key
 }
 
-size_t KeyDecoder::DecodeEscape(std::string& name, bool final) const {
+size_t KeyDecoder::DecodeEscape(std::string& name, bool final) {
     if (pending_.size() == 1) {
         if (!final) return 0;
         name = "Esc";
@@ -212,7 +273,9 @@ size_t KeyDecoder::DecodeEscape(std::string& name, bool final) const {
             name = "Esc";
             return 1;
         }
-        const std::array<int, 2> parameters = Parameters(std::string_view(pending_).substr(2, at - 2));
+        const std::string_view parameterBytes = std::string_view(pending_).substr(2, at - 2);
+        if (!ss3 && TakeTerminalReport(parameterBytes, last, reports_)) return at + 1;
+        const std::array<int, 2> parameters = Parameters(parameterBytes);
         std::string key = last == '~' && !ss3 ? TildeKey(parameters[0]) : FinalKey(last, ss3);
         if (!key.empty()) name = Modifiers(ss3 ? parameters[0] : parameters[1]) + key;
         return at + 1;   // unknown sequences (terminal reports among them) are no key

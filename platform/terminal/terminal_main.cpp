@@ -35,6 +35,7 @@ struct Choices {
     std::optional<std::string> directory;
     std::optional<TerminalStyle::Charset> charset;
     std::optional<bool> osc4;
+    TerminalHost::Options::Sixel sixel = TerminalHost::Options::Sixel::Ask;
     int64_t escapeMs = 100;
 };
 
@@ -76,6 +77,12 @@ std::optional<Choices> Parse(int argc, char** argv, std::string& error) {
             if (value == "osc4") choices.osc4 = true;
             else if (value == "none") choices.osc4 = false;
             else if (!missing) error = "--palette takes osc4 or none, not " + value;
+        } else if (TakeValue("--sixel", argc, argv, at, value, missing)) {
+            using Sixel = TerminalHost::Options::Sixel;
+            if (value == "auto") choices.sixel = Sixel::Ask;
+            else if (value == "on") choices.sixel = Sixel::On;
+            else if (value == "off") choices.sixel = Sixel::Off;
+            else if (!missing) error = "--sixel takes auto, on or off, not " + value;
         } else if (TakeValue("--esc-delay", argc, argv, at, value, missing)) {
             int ms = 0;
             auto [end, bad] = std::from_chars(value.data(), value.data() + value.size(), ms);
@@ -83,7 +90,7 @@ std::optional<Choices> Parse(int argc, char** argv, std::string& error) {
                 error = "--esc-delay takes 1 to 10000 (milliseconds), not " + value;
             choices.escapeMs = ms;
         } else {
-            error = "unknown option " + std::string(arg) + " (with --terminal or --door: --dir, --charset, --palette, --esc-delay)";
+            error = "unknown option " + std::string(arg) + " (with --terminal or --door: --dir, --charset, --palette, --sixel, --esc-delay)";
         }
         if (missing) error = std::string(arg) + " needs a value";
         if (!error.empty()) return std::nullopt;
@@ -136,6 +143,7 @@ int RunInTerminal(const Program& program, int argc, char** argv, const std::stri
     }
     TerminalHost::Options options;
     options.escapeTimeoutNs = choices->escapeMs * kMs;
+    options.sixel = choices->sixel;
     std::string prefix, suffix;
     if (choices->door) {
         const std::optional<DoorCall> call = ReadDropFile(choices->dropFile, error);
@@ -175,6 +183,8 @@ int RunInTerminal(const Program& program, int argc, char** argv, const std::stri
     std::string console;
     {
         TerminalSession session(options.inFd, options.outFd);
+        options.session = &session;
+        options.goodbyeSuffix = suffix;
         TerminalHost host(options);
         session.SetGoodbye(host.Goodbye() + suffix);
         host.Begin(prefix);

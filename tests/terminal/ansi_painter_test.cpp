@@ -1,6 +1,7 @@
 // The terminal painter against a small ANSI terminal: what it sends must
 // leave the terminal showing the machine's cells, and no more than the
-// cells that changed.
+// cells that changed. In a graphics mode the screen is blank and its colours
+// stay; after something else drew on the terminal, every cell is sent again.
 #include "ansi_painter.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,46 @@ TEST(AnsiPainter, GraphicsModeIsABlankScreen) {
     pc.vga.ApplyMode(0x03, false);
     terminal.Feed(painter.Paint(pc.vga, pc.bda));
     EXPECT_EQ(terminal.Char(0, 0), 'Q');
+}
+
+TEST(AnsiPainter, APicturesFadeChangesNoTextColour) {
+    Pc pc;
+    pc::AnsiPainter painter({TerminalStyle::Charset::Utf8, TerminalStyle::Flavour::Xterm, true});
+    AnsiScreen terminal(true);
+    terminal.Feed(painter.Begin());
+    terminal.Feed(painter.Paint(pc.vga, pc.bda));
+    const std::map<int, std::string> textColours = terminal.palette();
+    pc.vga.ApplyMode(0x13, true);
+    terminal.Feed(painter.Paint(pc.vga, pc.bda));
+    for (int entry = 0; entry < 256; ++entry) pc.vga.StoreDacEntry(entry, 0, 0, 0);   // the picture faded out
+    const std::string step = painter.Paint(pc.vga, pc.bda);
+    EXPECT_EQ(step, "");
+    EXPECT_EQ(terminal.palette(), textColours);
+
+    pc.vga.ApplyMode(0x03, false);   // the text mode's colours come back with it
+    for (int entry = 0; entry < 64; ++entry) pc.vga.StoreDacEntry(entry, 0, 0, 0);
+    terminal.Feed(painter.Paint(pc.vga, pc.bda));
+    EXPECT_EQ(terminal.palette().at(1), "rgb:00/00/00");
+}
+
+TEST(AnsiPainter, AfterInvalidateEveryCellIsSentAgain) {
+    Pc pc;
+    FillEveryCode(pc);
+    pc::AnsiPainter painter({TerminalStyle::Charset::Utf8, TerminalStyle::Flavour::Xterm, false});
+    AnsiScreen terminal(true);
+    terminal.Feed(painter.Begin());
+    terminal.Feed(painter.Paint(pc.vga, pc.bda));
+    EXPECT_EQ(painter.Paint(pc.vga, pc.bda), "");
+    // Something else drew on the terminal: cleared, the cursor and colours moved.
+    terminal.Feed("\x1b[2J\x1b[12;40H\x1b[0;35;42m");
+    terminal.TakePrinted();
+    painter.Invalidate();
+    terminal.Feed(painter.Paint(pc.vga, pc.bda));
+    EXPECT_EQ(terminal.TakePrinted(), 2000);
+    int wrong = 0;
+    for (int cell = 0; cell < 2000; ++cell)
+        if (terminal.Attribute(cell % 80, cell / 80) != pc.vga.textMemory()[cell * 2 + 1]) ++wrong;
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // (cursor moves, SGR colours, clears, modes, OSC 4 palette changes; code page
 // 437 bytes or UTF-8) and keeps the 80x25 cells as PC characters and
 // attributes, so that they can be compared with the machine's text screen.
+// A device control string (a sixel image) is skipped whole; the screen notes
+// that an image stands on it until the screen is cleared.
 #pragma once
 
 #include <array>
@@ -39,11 +41,17 @@ public:
     // OSC 4 changes: ANSI colour index to "rgb:rr/gg/bb", the last one of each.
     const std::map<int, std::string>& palette() const { return palette_; }
     int paletteResets() const { return paletteResets_; }
+    // Device control strings seen, and whether one was drawn since the last clear.
+    int images() const { return images_; }
+    bool imageShown() const { return imageShown_; }
 
 private:
-    enum class State { Text, Escape, Csi, Osc, OscEscape };
+    enum class State { Text, Escape, Csi, Osc, OscEscape, Dcs, DcsEscape };
 
-    void Clear() { cells_.fill(0x0720); }
+    void Clear() {
+        cells_.fill(0x0720);
+        imageShown_ = false;
+    }
 
     void Take(uint8_t c) {
         switch (state_) {
@@ -55,6 +63,10 @@ private:
             } else if (c == ']') {
                 state_ = State::Osc;
                 sequence_.clear();
+            } else if (c == 'P') {
+                state_ = State::Dcs;
+                ++images_;
+                imageShown_ = true;
             } else {
                 state_ = State::Text;
             }
@@ -73,6 +85,12 @@ private:
             else sequence_ += static_cast<char>(c);
             return;
         case State::OscEscape: return Osc();
+        case State::Dcs:
+            if (c == 0x1B) state_ = State::DcsEscape;
+            return;
+        case State::DcsEscape:
+            state_ = c == '\\' ? State::Text : State::Dcs;
+            return;
         }
     }
 
@@ -194,6 +212,8 @@ private:
     char32_t codePoint_ = 0;
     std::map<int, std::string> palette_;
     int paletteResets_ = 0;
+    int images_ = 0;
+    bool imageShown_ = false;
 };
 
 }  // namespace testing_support

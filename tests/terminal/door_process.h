@@ -1,12 +1,14 @@
-// The shipped orderdesk started as a door, its standard input and output a
-// pair of pipes or a pseudo-terminal held by the test: keys go in, what it
-// sends is read into a small ANSI terminal.
+// A shipped program (orderdesk unless told) started as a door or on a
+// terminal, its standard input and output a pair of pipes or a
+// pseudo-terminal held by the test: keys go in, what it sends is read into a
+// small ANSI terminal.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,7 +26,10 @@ class DoorProcess {
 public:
     enum class Link { Pipes, Pty };
 
-    DoorProcess(Link link, const std::string& dir, const std::vector<std::string>& args) : link_(link) {
+    // `size`: the pseudo-terminal's size (cells and pixels), when given.
+    DoorProcess(Link link, const std::string& dir, const std::vector<std::string>& args,
+                const std::string& programName = "orderdesk", const winsize* size = nullptr)
+        : link_(link) {
         int childIn = -1, childOut = -1;
         if (link == Link::Pipes) {
             int in[2], out[2];
@@ -38,10 +43,11 @@ public:
             if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
             slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
             ::tcgetattr(slave_, &before_);
+            if (size != nullptr) ::ioctl(slave_, TIOCSWINSZ, size);
             childIn = childOut = slave_;
             writeFd_ = readFd_ = master_;
         }
-        const std::string program = std::string(BUILD_DIR) + "/release/orderdesk";
+        const std::string program = std::string(BUILD_DIR) + "/release/" + programName;
         pid_ = ::fork();
         if (pid_ == 0) {
             ::setsid();
@@ -110,6 +116,24 @@ public:
         }
         return -1;
     }
+
+    // Reads until nothing more came for `quietSeconds` and `done` holds, or `seconds` pass.
+    bool ReadUntilQuiet(double quietSeconds, const std::function<bool()>& done, double seconds = 20) {
+        size_t seen = sent.size();
+        auto changed = std::chrono::steady_clock::now();
+        return ReadUntil(
+            [&] {
+                if (sent.size() != seen) {
+                    seen = sent.size();
+                    changed = std::chrono::steady_clock::now();
+                }
+                return done() && std::chrono::steady_clock::now() - changed >= std::chrono::duration<double>(quietSeconds);
+            },
+            seconds);
+    }
+
+    // The least the pipe of what the program sends holds (a slow line); pipes only.
+    void ShrinkOutputPipe() { ::fcntl(readFd_, F_SETPIPE_SZ, 4096); }
 
     termios SlaveSettings() const {
         termios now{};
