@@ -37,8 +37,10 @@ public:
         // Sixel pictures: Ask (when the terminal's device attributes list
         // them), On, or Off (the terminal is not asked).
         enum class Sixel { Ask, On, Off } sixel = Sixel::Off;
-        // How long Begin waits for the terminal's answer.
-        int64_t askTimeoutNs = 250'000'000;
+        // How long Begin waits for the terminal's answer. None by default: a
+        // late answer is taken whenever it comes, and a line that never
+        // answers (a door's pipe) costs no wait at every start.
+        int64_t askTimeoutNs = 0;
         // Where the terminal is given back after a sudden end (with SetGoodbye),
         // and what follows the host's own goodbye there.
         TerminalSession* session = nullptr;
@@ -61,7 +63,7 @@ public:
     // The first bytes for the terminal (the painter's), and, unless sixel is
     // Off, the questions of its cell size, its largest image and its device
     // attributes before them; then waits
-    // for the answer up to the ask timeout, and starts the clock from 0.
+    // for the answer up to the ask timeout (if any), and starts the clock from 0.
     void Begin(const std::string& prefix);
     // Paints the screen as it stands (the program's last picture).
     void PaintNow();

@@ -139,7 +139,7 @@ TEST(LoaderSixel, ALateAnswerIsNoKeyAndStillBringsThePicture) {
     testing_support::TempDir dir;
     DoorProcess loader(DoorProcess::Link::Pipes, dir.str(), {"--terminal", "--dir", dir.str()}, kProgram);
     ASSERT_TRUE(loader.ReadUntil([&] { return loader.sent.find(kQuestions) != std::string::npos; }));
-    // Well after the start-up's wait for it.
+    // Well into the picture's fade.
     loader.ReadUntilQuiet(0.8, [] { return true; });
     EXPECT_EQ(loader.sent.find(kImageStart), std::string::npos);
     loader.Send(kSixelAnswer);
