@@ -5,6 +5,7 @@
 
 #include "video_canvas.h"
 #include "vga_timing.h"
+#include "video_yuv.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -76,6 +77,9 @@ bool PictureTrack::Open(VideoFile& file, VideoFormat format, int threads) {
         codec_->color_range = AVCOL_RANGE_MPEG;
         av_dict_set(&options, "preset", "veryfast", 0);
         av_dict_set(&options, "crf", "16", 0);
+        // The screen moves little: the quickest motion search costs
+        // about a fifth more bytes at this quality, and a third less time.
+        av_dict_set(&options, "x264-params", "me=dia:subme=1", 0);
     }
     int result = avcodec_open2(codec_, encoder, &options);
     av_dict_free(&options);
@@ -91,8 +95,7 @@ bool PictureTrack::Open(VideoFile& file, VideoFormat format, int threads) {
     frame_->height = kCanvasHeight;
     frame_->sample_aspect_ratio = codec_->sample_aspect_ratio;
     if (av_frame_get_buffer(frame_, 0) < 0) return file.Fail("out of memory for a frame");
-    if (codec_->pix_fmt != kCanvasFormat && codec_->pix_fmt != AV_PIX_FMT_PAL8) {
-        // Same size: the chroma of each 2x2 block is their average.
+    if (codec_->pix_fmt == AV_PIX_FMT_RGB24) {
         scaler_ = sws_getContext(kCanvasWidth, kCanvasHeight, kCanvasFormat, kCanvasWidth, kCanvasHeight,
                                  codec_->pix_fmt, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
         if (!scaler_) return file.Fail("cannot convert the picture for the encoder");
@@ -184,7 +187,11 @@ bool PictureTrack::Encode(const Frame& canvas, int64_t pts) {
     if (result < 0) return file_->Fail("out of memory for a frame", result);
     const auto* pixels = reinterpret_cast<const uint8_t*>(canvas.pixels.data());
     const int stride = canvas.width * 4;
-    if (scaler_) {
+    if (codec_->pix_fmt == AV_PIX_FMT_YUV420P) {
+        CanvasToYuv420(canvas.pixels.data(), canvas.width, canvas.height,
+                       {frame_->data[0], frame_->linesize[0], frame_->data[1], frame_->linesize[1], frame_->data[2],
+                        frame_->linesize[2]});
+    } else if (scaler_) {
         sws_scale(scaler_, &pixels, &stride, 0, canvas.height, frame_->data, frame_->linesize);
     } else if (codec_->pix_fmt == AV_PIX_FMT_PAL8) {
         if (!FillIndexed(canvas)) return false;
