@@ -34,8 +34,22 @@ void CanvasToYuv420(const uint32_t* pixels, int width, int height, const Yuv420P
         uint8_t* lumaBottom = lumaTop + out.yStride;
         uint8_t* cb = out.cb + static_cast<std::ptrdiff_t>(y / 2) * out.cbStride;
         uint8_t* cr = out.cr + static_cast<std::ptrdiff_t>(y / 2) * out.crStride;
+        uint32_t solid = ~0u;   // the colour of the last 2x2 block found all one colour
+        uint8_t solidY = 0, solidCb = 0, solidCr = 0;
         for (int x = 0; x < width; x += 2) {
             const uint32_t a = top[x], b = top[x + 1], c = bottom[x], d = bottom[x + 1];
+            if (a == b && a == c && a == d) {
+                if (a != solid) {
+                    solid = a;
+                    solidY = Luma(a);
+                    solidCb = Chroma(4 * Red(a), 4 * Green(a), 4 * Blue(a), kCbR, kCbG, kCbB);
+                    solidCr = Chroma(4 * Red(a), 4 * Green(a), 4 * Blue(a), kCrR, kCrG, kCrB);
+                }
+                lumaTop[x] = lumaTop[x + 1] = lumaBottom[x] = lumaBottom[x + 1] = solidY;
+                cb[x / 2] = solidCb;
+                cr[x / 2] = solidCr;
+                continue;
+            }
             lumaTop[x] = Luma(a);
             lumaTop[x + 1] = Luma(b);
             lumaBottom[x] = Luma(c);
