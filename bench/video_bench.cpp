@@ -1,7 +1,7 @@
 // Figures of pcrun --video: how much faster than the PC's own time a whole
 // bannera run is captured, per format, on one core (the coders' threads held
 // to one) and with the lossless coder's slices on every core, the sizes, and
-// how many of the frames were pictures the coder had to code. Each capture is
+// how many of the lossless file's frames were pictures it had to code. Each capture is
 // made kRuns times and the quickest counts: other work on the machine only
 // ever slows a run down.
 #include <unistd.h>
@@ -81,8 +81,10 @@ void Report(const char* what, const Capture& c, const char* goal) {
     bench::Figure((name + ": x real time, wall").c_str(), c.pcSeconds / c.wallSeconds, "x");
     bench::Figure((name + ": x real time, CPU").c_str(), c.pcSeconds / c.cpuSeconds, "x", goal);
     bench::Figure((name + ": file size").c_str(), c.megabytes, "MB");
-    bench::Figure((name + ": pictures coded, of frames").c_str(), static_cast<double>(c.picturesCoded), "",
-                  ("of " + std::to_string(c.frames)).c_str());
+    // The lossless file codes each distinct picture once; the others repeat a packet.
+    if (std::string(what).rfind(".mkv", 0) == 0)
+        bench::Figure((name + ": pictures coded").c_str(), static_cast<double>(c.picturesCoded), "",
+                      ("of " + std::to_string(c.frames) + " frames").c_str());
 }
 
 }  // namespace
