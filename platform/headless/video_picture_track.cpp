@@ -85,7 +85,7 @@ bool PictureTrack::Open(VideoFile& file, VideoFormat format, int threads) {
         av_dict_set(&options, "preset", "veryfast", 0);
         av_dict_set(&options, "crf", "16", 0);
         // The screen moves little: the quickest motion search costs
-        // about a fifth more bytes at this quality, and a third less time.
+        // about a fifth more bytes at this quality, for a quarter less time.
         av_dict_set(&options, "x264-params", "me=dia:subme=1", 0);
     }
     int result = avcodec_open2(codec_, encoder, &options);

@@ -1,7 +1,7 @@
 // The canvas in the shared file's picture format: 4:2:0 YCbCr, BT.601
 // limited range (what the stream is tagged as), each chroma sample from the
-// average of its 2x2 block. Written out here because a general scaler,
-// asked to round exactly, costs more than the encoder's own analysis.
+// average of its 2x2 block. Written out here because the general scaler,
+// asked to round exactly, took about an eighth of a capture's time.
 #pragma once
 
 #include <cstdint>
