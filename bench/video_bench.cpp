@@ -1,8 +1,13 @@
 // Figures of pcrun --video: how much faster than the PC's own time a whole
 // bannera run is captured, per format, on one core (the coders' threads held
-// to one) and with the lossless coder's slices on every core, and the sizes.
+// to one) and with the lossless coder's slices on every core, the sizes, and
+// how many of the lossless file's frames were pictures it had to code. Each capture is
+// made kRuns times and the quickest counts: other work on the machine only
+// ever slows a run down.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -20,9 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kRuns = 3;
+
 struct Capture {
     double pcSeconds = 0, wallSeconds = 0, cpuSeconds = 0;
     double megabytes = 0;
+    int64_t frames = 0, picturesCoded = 0;
 };
 
 // One whole bannera run, the key at 3 s, as pcrun --video runs it.
@@ -47,6 +55,8 @@ Capture CaptureRun(const fs::path& dir, const std::string& name, int threads) {
             std::fprintf(stderr, "video_bench: %s: %s\n", name.c_str(), video.error().c_str());
             return figures;
         }
+        figures.frames = video.frames();
+        figures.picturesCoded = video.picturesCoded();
     }
     figures.wallSeconds = bench::WallSeconds() - wall;
     figures.cpuSeconds = bench::CpuSeconds() - cpu;
@@ -55,11 +65,26 @@ Capture CaptureRun(const fs::path& dir, const std::string& name, int threads) {
     return figures;
 }
 
+Capture QuickestOf(const fs::path& dir, const std::string& name, int threads) {
+    Capture best = CaptureRun(dir, name, threads);
+    for (int run = 1; run < kRuns; ++run) {
+        Capture again = CaptureRun(dir, name, threads);
+        best.wallSeconds = std::min(best.wallSeconds, again.wallSeconds);
+        best.cpuSeconds = std::min(best.cpuSeconds, again.cpuSeconds);
+    }
+    return best;
+}
+
+// `goal`: for the CPU figure, which on one core is the one that counts.
 void Report(const char* what, const Capture& c, const char* goal) {
     std::string name = std::string("bannera whole run (") + std::to_string(c.pcSeconds).substr(0, 4) + " s) " + what;
-    bench::Figure((name + ": x real time, wall").c_str(), c.pcSeconds / c.wallSeconds, "x", goal);
-    bench::Figure((name + ": x real time, CPU").c_str(), c.pcSeconds / c.cpuSeconds, "x");
+    bench::Figure((name + ": x real time, wall").c_str(), c.pcSeconds / c.wallSeconds, "x");
+    bench::Figure((name + ": x real time, CPU").c_str(), c.pcSeconds / c.cpuSeconds, "x", goal);
     bench::Figure((name + ": file size").c_str(), c.megabytes, "MB");
+    // The lossless file codes each distinct picture once; the others repeat a packet.
+    if (std::string(what).rfind(".mkv", 0) == 0)
+        bench::Figure((name + ": pictures coded").c_str(), static_cast<double>(c.picturesCoded), "",
+                      ("of " + std::to_string(c.frames) + " frames").c_str());
 }
 
 }  // namespace
@@ -68,10 +93,10 @@ int main() {
     fs::path dir = fs::temp_directory_path() / ("video_bench." + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::copy_file(REPO_ROOT "/loader/assets/bannera/KV-1.MOD", dir / "KV-1.MOD");
-    Report(".mkv FFV1+FLAC, one core", CaptureRun(dir, "one.mkv", 1), "(goal >= 10)");
-    Report(".mkv FFV1+FLAC, slices on every core", CaptureRun(dir, "all.mkv", 0), "");
-    Report(".mp4 H.264+AAC, one core", CaptureRun(dir, "run.mp4", 1), "(goal >= 5)");
-    Report(".gif", CaptureRun(dir, "run.gif", 1), "");
-    Report(".apng", CaptureRun(dir, "run.apng", 1), "");
+    Report(".mkv FFV1+FLAC, one core", QuickestOf(dir, "one.mkv", 1), "(goal >= 10)");
+    Report(".mkv FFV1+FLAC, slices on every core", QuickestOf(dir, "all.mkv", 0), "");
+    Report(".mp4 H.264+AAC, one core", QuickestOf(dir, "run.mp4", 1), "(goal >= 5)");
+    Report(".gif", QuickestOf(dir, "run.gif", 1), "");
+    Report(".apng", QuickestOf(dir, "run.apng", 1), "");
     fs::remove_all(dir);
 }

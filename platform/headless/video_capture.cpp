@@ -74,9 +74,12 @@ void VideoCapture::FramesBefore(int64_t ns, bool including) {
 
 void VideoCapture::Emit() {
     const bool unchanged = shown_.width == pending_.width && shown_.pixels == pending_.pixels;
-    if (!unchanged) ToCanvas(pending_, canvas_);
     std::swap(pending_, shown_);
-    failed_ = !picture_.Add(canvas_, nextFrame_ - 1, unchanged);
+    // A text frame is the canvas already; a smaller one is converted when it
+    // changes (while it holds, canvas_ is still the same picture).
+    const bool fits = shown_.width == kCanvasWidth && shown_.height == kCanvasHeight;
+    if (!fits && !unchanged) ToCanvas(shown_, canvas_);
+    failed_ = !picture_.Add(fits ? shown_ : canvas_, nextFrame_ - 1, unchanged);
 }
 
 // The screen stays as it is until the clock reaches `now`. The device has

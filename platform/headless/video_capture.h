@@ -40,6 +40,8 @@ public:
     const std::string& error() const { return file_.error(); }
     // Frames given to the picture track so far.
     int64_t frames() const { return nextFrame_; }
+    // Of those, the pictures the encoder coded (the rest were repeats).
+    int64_t picturesCoded() const { return picture_.picturesCoded(); }
 
 private:
     void Advance(int64_t now);

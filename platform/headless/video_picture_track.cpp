@@ -1,12 +1,15 @@
 #include "video_picture_track.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
 #include "video_canvas.h"
 #include "vga_timing.h"
+#include "video_yuv.h"
 
 extern "C" {
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 }
 
@@ -39,7 +42,9 @@ PictureTrack::~PictureTrack() {
     for (Coded& coded : recent_) av_packet_free(&coded.packet);
     av_packet_free(&lastPacket_);
     av_packet_free(&packet_);
+    av_frame_free(&spare_);
     av_frame_free(&frame_);
+    av_freep(&hasher_);
     avcodec_free_context(&codec_);
 }
 
@@ -52,8 +57,11 @@ bool PictureTrack::Open(VideoFile& file, VideoFormat format, int threads) {
     codec_ = avcodec_alloc_context3(encoder);
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
+    spare_ = av_frame_alloc();
     lastPacket_ = av_packet_alloc();
-    if (!codec_ || !packet_ || !frame_ || !lastPacket_) return file.Fail("out of memory for the encoder");
+    hasher_ = av_murmur3_alloc();
+    if (!codec_ || !packet_ || !frame_ || !spare_ || !lastPacket_ || !hasher_)
+        return file.Fail("out of memory for the encoder");
 
     codec_->width = kCanvasWidth;
     codec_->height = kCanvasHeight;
@@ -76,6 +84,9 @@ bool PictureTrack::Open(VideoFile& file, VideoFormat format, int threads) {
         codec_->color_range = AVCOL_RANGE_MPEG;
         av_dict_set(&options, "preset", "veryfast", 0);
         av_dict_set(&options, "crf", "16", 0);
+        // The screen moves little: the quickest motion search costs
+        // about a fifth more bytes at this quality, for a quarter less time.
+        av_dict_set(&options, "x264-params", "me=dia:subme=1", 0);
     }
     int result = avcodec_open2(codec_, encoder, &options);
     av_dict_free(&options);
@@ -86,13 +97,14 @@ bool PictureTrack::Open(VideoFile& file, VideoFormat format, int threads) {
     stream_->sample_aspect_ratio = codec_->sample_aspect_ratio;
     stream_->avg_frame_rate = codec_->framerate;
 
-    frame_->format = codec_->pix_fmt;
-    frame_->width = kCanvasWidth;
-    frame_->height = kCanvasHeight;
-    frame_->sample_aspect_ratio = codec_->sample_aspect_ratio;
-    if (av_frame_get_buffer(frame_, 0) < 0) return file.Fail("out of memory for a frame");
-    if (codec_->pix_fmt != kCanvasFormat && codec_->pix_fmt != AV_PIX_FMT_PAL8) {
-        // Same size: the chroma of each 2x2 block is their average.
+    for (AVFrame* frame : {frame_, spare_}) {
+        frame->format = codec_->pix_fmt;
+        frame->width = kCanvasWidth;
+        frame->height = kCanvasHeight;
+        frame->sample_aspect_ratio = codec_->sample_aspect_ratio;
+        if (av_frame_get_buffer(frame, 0) < 0) return file.Fail("out of memory for a frame");
+    }
+    if (codec_->pix_fmt == AV_PIX_FMT_RGB24) {
         scaler_ = sws_getContext(kCanvasWidth, kCanvasHeight, kCanvasFormat, kCanvasWidth, kCanvasHeight,
                                  codec_->pix_fmt, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
         if (!scaler_) return file.Fail("cannot convert the picture for the encoder");
@@ -124,24 +136,46 @@ bool PictureTrack::Add(const Frame& canvas, int64_t number, bool unchanged) {
     return Encode(canvas, pts);
 }
 
+std::array<uint8_t, 16> PictureTrack::Digest(const Frame& canvas) {
+    std::array<uint8_t, 16> digest{};
+    av_murmur3_init(hasher_);
+    av_murmur3_update(hasher_, reinterpret_cast<const uint8_t*>(canvas.pixels.data()),
+                      canvas.pixels.size() * sizeof(uint32_t));
+    av_murmur3_final(hasher_, digest.data());
+    return digest;
+}
+
 bool PictureTrack::AddLossless(const Frame& canvas, int64_t pts, bool unchanged) {
     if (unchanged && lastShown_) return Repeat(lastShown_, pts);
-    for (const Coded& coded : recent_)
-        if (coded.canvas.pixels == canvas.pixels) return Repeat(lastShown_ = coded.packet, pts);
+    const std::array<uint8_t, 16> digest = Digest(canvas);
+    for (auto coded = recent_.begin(); coded != recent_.end(); ++coded) {
+        if (coded->digest != digest) continue;
+        // The latest shown first: a picture coming back stays in reach.
+        std::rotate(recent_.begin(), coded, coded + 1);
+        return Repeat(lastShown_ = recent_.front().packet, pts);
+    }
     const int64_t packetsBefore = packetsReceived_;
     if (!Encode(canvas, pts)) return false;
     if (packetsReceived_ != packetsBefore + 1) {   // a coder that keeps frames back: no repeats
         lastShown_ = nullptr;
         return true;
     }
-    if (recent_.size() == kRecentPictures) {
+    AVPacket* packet = av_packet_clone(lastPacket_);
+    if (!packet) return file_->Fail("out of memory for a packet");
+    Remember(digest, packet);
+    lastShown_ = packet;
+    return true;
+}
+
+void PictureTrack::Remember(const std::array<uint8_t, 16>& digest, AVPacket* packet) {
+    recent_.insert(recent_.begin(), Coded{digest, packet});
+    recentBytes_ += packet->size;
+    // The newest always stays: it is the one repeated while the screen holds still.
+    while (recentBytes_ > kRecentBytes && recent_.size() > 1) {
+        recentBytes_ -= recent_.back().packet->size;
         av_packet_free(&recent_.back().packet);
         recent_.pop_back();
     }
-    recent_.insert(recent_.begin(), Coded{canvas, av_packet_clone(lastPacket_)});
-    if (!recent_.front().packet) return file_->Fail("out of memory for a packet");
-    lastShown_ = recent_.front().packet;
-    return true;
 }
 
 bool PictureTrack::Repeat(const AVPacket* packet, int64_t pts) {
@@ -180,11 +214,18 @@ bool PictureTrack::FillIndexed(const Frame& canvas) {
 }
 
 bool PictureTrack::Encode(const Frame& canvas, int64_t pts) {
+    // A coder may keep the last frame it was given; filling the other one
+    // saves copying a picture about to be overwritten.
+    if (!av_frame_is_writable(frame_)) std::swap(frame_, spare_);
     int result = av_frame_make_writable(frame_);
     if (result < 0) return file_->Fail("out of memory for a frame", result);
     const auto* pixels = reinterpret_cast<const uint8_t*>(canvas.pixels.data());
     const int stride = canvas.width * 4;
-    if (scaler_) {
+    if (codec_->pix_fmt == AV_PIX_FMT_YUV420P) {
+        CanvasToYuv420(canvas.pixels.data(), canvas.width, canvas.height,
+                       {frame_->data[0], frame_->linesize[0], frame_->data[1], frame_->linesize[1], frame_->data[2],
+                        frame_->linesize[2]});
+    } else if (scaler_) {
         sws_scale(scaler_, &pixels, &stride, 0, canvas.height, frame_->data, frame_->linesize);
     } else if (codec_->pix_fmt == AV_PIX_FMT_PAL8) {
         if (!FillIndexed(canvas)) return false;
@@ -193,6 +234,7 @@ bool PictureTrack::Encode(const Frame& canvas, int64_t pts) {
             std::memcpy(frame_->data[0] + static_cast<ptrdiff_t>(y) * frame_->linesize[0], pixels + y * stride,
                         static_cast<size_t>(stride));
     }
+    ++framesEncoded_;
     return Send(pts);
 }
 
