@@ -58,10 +58,13 @@ void Report(const char* screen, int mode) {
     std::vector<uint32_t> window(static_cast<size_t>(kWindowWidth) * kWindowHeight);
     const pc::PixelRect whole{0, 0, layout.width, layout.height};
 
+    // As the window renders: one renderer for every frame, the DAC changed in between.
+    pc::ScreenRenderer renderer;
     const double render = MicrosecondsPer([&](int i) {
         vga.StoreDacEntry(i & 255, static_cast<uint8_t>(i & 63), 0, 0);
-        pc::RenderScreen(vga, bda, 0, after);
+        renderer.Render(vga, bda, 0, after);
     });
+    const double renderAfresh = MicrosecondsPer([&](int) { pc::RenderScreen(vga, bda, 0, after); });
     const double compare = MicrosecondsPer([&](int) {
         volatile int width = pc::ChangedArea(before.pixels.data(), after.pixels.data(), after.width, after.height).width;
         (void)width;
@@ -72,8 +75,10 @@ void Report(const char* screen, int mode) {
     const double scaleCell = MicrosecondsPer([&](int) { scaler.Scale(after.pixels.data(), cell, window.data(), kWindowWidth); });
 
     char name[96];
-    std::snprintf(name, sizeof name, "%s: render the screen", screen);
+    std::snprintf(name, sizeof name, "%s: render the screen, only the DAC changed", screen);
     bench::Figure(name, render, "us/frame");
+    std::snprintf(name, sizeof name, "%s: render the screen afresh", screen);
+    bench::Figure(name, renderAfresh, "us/frame");
     std::snprintf(name, sizeof name, "%s: find what changed", screen);
     bench::Figure(name, compare, "us/frame");
     std::snprintf(name, sizeof name, "%s: enlarge all to 960x720", screen);
