@@ -80,6 +80,18 @@ PixelRect ChangedArea(const uint32_t* before, const uint32_t* after, int width, 
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
+std::vector<PixelRect> ChangedBands(const uint32_t* before, const uint32_t* after, int width, int height,
+                                    int bandHeight) {
+    std::vector<PixelRect> bands;
+    for (int top = 0; top < height; top += bandHeight) {
+        const size_t offset = static_cast<size_t>(top) * width;
+        PixelRect band = ChangedArea(before + offset, after + offset, width, std::min(bandHeight, height - top));
+        band.y += top;
+        bands.push_back(band);
+    }
+    return bands;
+}
+
 void SharpScaler::Configure(int sourceWidth, int sourceHeight, const DisplayLayout& layout) {
     sourceWidth_ = sourceWidth;
     columns_ = AxisTaps(sourceWidth, layout.scaleX, layout.width);
@@ -123,17 +135,16 @@ std::vector<SharpScaler::Tap> SharpScaler::AxisTaps(int sourceSize, int factor, 
     return taps;
 }
 
-// The output pixels [first, end) of one axis whose taps touch source pixels [from, to).
+// The output pixels [first, end) of one axis whose taps touch source pixels
+// [from, to). Both taps of an output pixel are at most one source pixel
+// apart and never go back from one output pixel to the next, so those
+// output pixels are the ones whose second tap is at `from` or beyond and
+// whose first tap is before `to`, found by halving.
 std::pair<int, int> SharpScaler::OutputSpan(const std::vector<Tap>& taps, int from, int to) {
-    int first = -1, end = -1;
-    for (int o = 0; o < static_cast<int>(taps.size()); ++o) {
-        const Tap& tap = taps[static_cast<size_t>(o)];
-        const bool touches = (tap.first >= from && tap.first < to) || (tap.second >= from && tap.second < to);
-        if (!touches) continue;
-        if (first < 0) first = o;
-        end = o + 1;
-    }
-    return {first, end};
+    const auto begin = std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return t.second < from; });
+    const auto end = std::partition_point(begin, taps.end(), [&](const Tap& t) { return t.first < to; });
+    if (begin == end) return {-1, -1};
+    return {static_cast<int>(begin - taps.begin()), static_cast<int>(end - taps.begin())};
 }
 
 PixelRect SharpScaler::OutputOf(const PixelRect& changed) const {

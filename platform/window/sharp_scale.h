@@ -24,6 +24,12 @@ PixelRect Union(const PixelRect& a, const PixelRect& b);
 // smallest rectangle around them; empty when they are equal.
 PixelRect ChangedArea(const uint32_t* before, const uint32_t* after, int width, int height);
 
+// ChangedArea for each band of `bandHeight` rows from the top (the last one
+// may be shorter), in the whole picture's coordinates: what a fade of text
+// on a black screen changes, without the black rows and margins between.
+std::vector<PixelRect> ChangedBands(const uint32_t* before, const uint32_t* after, int width, int height,
+                                    int bandHeight);
+
 class SharpScaler {
 public:
     // For a `sourceWidth` x `sourceHeight` picture shown at the layout's
