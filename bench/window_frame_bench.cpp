@@ -87,7 +87,8 @@ void Report(const char* screen, int mode) {
     });
     const double scale = MicrosecondsPer([&](int) { scaler.Scale(after.pixels.data(), whole, window.data(), kWindowWidth); });
     const double scaleBands = MicrosecondsPer([&](int) {
-        for (const pc::PixelRect& band : bands) scaler.Scale(after.pixels.data(), scaler.OutputOf(band), window.data(), kWindowWidth);
+        for (const pc::PixelRect& part : pc::JoinBands(bands))
+            scaler.Scale(after.pixels.data(), scaler.OutputOf(part), window.data(), kWindowWidth);
     });
     // A character cell, or as much of the picture.
     const pc::PixelRect cell = scaler.OutputOf({before.width / 2, before.height / 2, 9, 16});

@@ -92,6 +92,29 @@ std::vector<PixelRect> ChangedBands(const uint32_t* before, const uint32_t* afte
     return bands;
 }
 
+std::vector<PixelRect> JoinBands(const std::vector<PixelRect>& bands) {
+    auto area = [](const PixelRect& r) { return static_cast<int64_t>(r.width) * r.height; };
+    std::vector<PixelRect> joined;
+    bool follows = false;   // whether the last band was a part of joined.back()
+    for (const PixelRect& band : bands) {
+        if (band.Empty()) {
+            follows = false;
+            continue;
+        }
+        if (follows) {
+            PixelRect& last = joined.back();
+            const PixelRect both = Union(last, band);
+            if (area(both) * 8 <= (area(last) + area(band)) * 9) {
+                last = both;
+                continue;
+            }
+        }
+        joined.push_back(band);
+        follows = true;
+    }
+    return joined;
+}
+
 void SharpScaler::Configure(int sourceWidth, int sourceHeight, const DisplayLayout& layout) {
     sourceWidth_ = sourceWidth;
     columns_ = AxisTaps(sourceWidth, layout.scaleX, layout.width);

@@ -30,6 +30,12 @@ PixelRect ChangedArea(const uint32_t* before, const uint32_t* after, int width, 
 std::vector<PixelRect> ChangedBands(const uint32_t* before, const uint32_t* after, int width, int height,
                                     int bandHeight);
 
+// The non-empty bands, top to bottom, with neighbours joined where the
+// rectangle around both is little larger than the two: fewer, larger parts
+// to redo and send (a whole picture in a fade of mode 13h), without joining
+// across black rows.
+std::vector<PixelRect> JoinBands(const std::vector<PixelRect>& bands);
+
 class SharpScaler {
 public:
     // For a `sourceWidth` x `sourceHeight` picture shown at the layout's

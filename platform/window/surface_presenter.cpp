@@ -95,7 +95,7 @@ void SurfacePresenter::Present() {
     } else if (haveScreen) {
         // Neighbouring bands may share an output row (one blended from both);
         // it is redone the same either time.
-        for (const PixelRect& band : changed_) {
+        for (const PixelRect& band : JoinBands(changed_)) {
             const PixelRect area = scaler_.OutputOf(band);
             if (area.Empty()) continue;
             scaler_.Scale(shown_.pixels.data(), area, pixels + static_cast<size_t>(layout_.y) * pitch + layout_.x,

@@ -209,8 +209,34 @@ TEST(ChangedBands, EachBandsOwnRectangleInTheWholePicture) {
     }
 }
 
-// A fade of text on black, redone band by band as the window redoes it:
-// blocks of colour brighten, the black between them stays; the bands' parts
+TEST(JoinBands, NeighboursJoinWhereLittleIsAddedAndNeverAcrossAnUnchangedBand) {
+    struct Case {
+        const char* what;
+        std::vector<PixelRect> bands, expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", {{}, {}}, {}},
+        {"a whole picture", {{0, 0, 320, 16}, {0, 16, 320, 16}, {0, 32, 320, 8}}, {{0, 0, 320, 40}}},
+        {"an unchanged band between", {{0, 0, 320, 16}, {}, {0, 32, 320, 16}}, {{0, 0, 320, 16}, {0, 32, 320, 16}}},
+        {"far apart across", {{0, 0, 10, 16}, {300, 16, 10, 16}}, {{0, 0, 10, 16}, {300, 16, 10, 16}}},
+        {"a little wider below", {{10, 0, 100, 16}, {10, 16, 110, 16}}, {{10, 0, 110, 32}}},
+        {"one part of a band", {{}, {5, 20, 9, 4}, {}}, {{5, 20, 9, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<PixelRect> got = JoinBands(c.bands);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].x, c.expected[i].x) << i;
+            EXPECT_EQ(got[i].y, c.expected[i].y) << i;
+            EXPECT_EQ(got[i].width, c.expected[i].width) << i;
+            EXPECT_EQ(got[i].height, c.expected[i].height) << i;
+        }
+    }
+}
+
+// A fade of text on black, redone in joined bands as the window redoes it:
+// blocks of colour brighten, the black between them stays; the parts
 // together must give what redoing the whole picture gives.
 TEST(ChangedBands, RedoingEachBandsPartGivesTheWholePictureAnew) {
     for (const Size& s : {kSizes[0], kSizes[1], kSizes[3], kSizes[6]}) {
@@ -232,10 +258,11 @@ TEST(ChangedBands, RedoingEachBandsPartGivesTheWholePictureAnew) {
         std::vector<uint32_t> wholly = partly;
         scaler.Scale(before.data(), whole, partly.data(), layout.width);
         int skippedBands = 0;
-        for (const PixelRect& band : ChangedBands(before.data(), after.data(), s.sourceWidth, s.sourceHeight, 16)) {
-            skippedBands += band.Empty();
-            scaler.Scale(after.data(), scaler.OutputOf(band), partly.data(), layout.width);
-        }
+        const std::vector<PixelRect> bands =
+            ChangedBands(before.data(), after.data(), s.sourceWidth, s.sourceHeight, 16);
+        for (const PixelRect& band : bands) skippedBands += band.Empty();
+        for (const PixelRect& part : JoinBands(bands))
+            scaler.Scale(after.data(), scaler.OutputOf(part), partly.data(), layout.width);
         scaler.Scale(after.data(), whole, wholly.data(), layout.width);
         EXPECT_EQ(partly, wholly);
         EXPECT_GT(skippedBands, 0);
