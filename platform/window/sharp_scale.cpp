@@ -178,10 +178,14 @@ PixelRect SharpScaler::OutputOf(const PixelRect& changed) const {
     return {left, top, right - left, bottom - top};
 }
 
-bool SharpScaler::SameRows(const uint32_t* source, int a, int b) const {
+// Whether source rows a and b are equal in the columns that the output
+// columns of `area` sample.
+bool SharpScaler::SameRows(const uint32_t* source, int a, int b, const PixelRect& area) const {
     const size_t width = static_cast<size_t>(sourceWidth_);
-    return std::memcmp(source + static_cast<size_t>(a) * width, source + static_cast<size_t>(b) * width,
-                       width * sizeof(uint32_t)) == 0;
+    const int first = columns_[static_cast<size_t>(area.x)].first;
+    const int last = columns_[static_cast<size_t>(area.x + area.width - 1)].second;
+    return std::memcmp(source + static_cast<size_t>(a) * width + first, source + static_cast<size_t>(b) * width + first,
+                       static_cast<size_t>(last - first + 1) * sizeof(uint32_t)) == 0;
 }
 
 // Source row `row` scaled across the columns of `area`. Each of the two
@@ -194,7 +198,7 @@ const uint32_t* SharpScaler::Across(const uint32_t* source, int row, const Pixel
     for (int b = 0; b < 2; ++b)
         if (row >= held_[b].first && row <= held_[b].last) return across_[b].data();
     const int newest = newest_;
-    if (row == held_[newest].last + 1 && SameRows(source, row - 1, row)) {
+    if (row == held_[newest].last + 1 && SameRows(source, row - 1, row, area)) {
         held_[newest].last = row;
         return across_[newest].data();
     }

@@ -60,7 +60,7 @@ private:
     };
     static std::vector<Tap> AxisTaps(int sourceSize, int factor, int outputSize);
     static std::pair<int, int> OutputSpan(const std::vector<Tap>& taps, int first, int end);
-    bool SameRows(const uint32_t* source, int a, int b) const;
+    bool SameRows(const uint32_t* source, int a, int b, const PixelRect& area) const;
     const uint32_t* Across(const uint32_t* source, int row, const PixelRect& area, const uint32_t* keep) const;
 
     int sourceWidth_ = 0;
