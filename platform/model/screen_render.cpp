@@ -1,5 +1,6 @@
 #include "screen_render.h"
 
+#include <bit>
 #include <cstring>
 
 #include "vga_font.h"
@@ -23,6 +24,9 @@ void RenderGraphics(const Vga& vga, Frame& out) {
     const uint8_t* memory = vga.graphicsMemory();
     for (size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = colours[memory[i]];
 }
+
+// Pixels are written several at a time through 64-bit words, lowest byte first.
+static_assert(std::endian::native == std::endian::little);
 
 constexpr int kCellWidth = 9, kCellHeight = 16;
 constexpr int kTextWidth = kTextColumns * kCellWidth, kTextHeight = kTextRows * kCellHeight;
