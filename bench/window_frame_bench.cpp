@@ -1,7 +1,7 @@
 // The window's own work for one changed frame on the software path, in the
 // first window's 960x720: rendering the screen, finding what changed and
-// enlarging it into the window's pixels. A fade changes every pixel of every
-// frame at 70 frames a second; a typed character one cell.
+// enlarging it into the window's pixels. A fade changes every pixel that is
+// not black, at 70 frames a second; a typed character one cell.
 #include <algorithm>
 #include <vector>
 
@@ -30,7 +30,7 @@ double MicrosecondsPer(Work work) {
 }
 
 // A picture of every colour; or a menu-like text screen: a line of text on
-// every other row, blank cells around it.
+// every other row, black cells around it.
 void FillScreen(pc::Vga& vga, int mode) {
     vga.ApplyMode(static_cast<uint8_t>(mode), true);
     if (mode == 0x13) {
@@ -45,12 +45,22 @@ void FillScreen(pc::Vga& vga, int mode) {
         }
 }
 
+// One step of a fade: every colour but black one level brighter.
+void FadeStep(pc::Vga& vga, int level) {
+    for (int entry = 1; entry < 256; ++entry)
+        vga.StoreDacEntry(entry, static_cast<uint8_t>(level), static_cast<uint8_t>(level / 2),
+                          static_cast<uint8_t>(63 - level));
+}
+
 void Report(const char* screen, int mode) {
     pc::Vga vga;
     pc::BiosDataArea bda;
     FillScreen(vga, mode);
     pc::Frame before, after;
+    FadeStep(vga, 20);
     pc::RenderScreen(vga, bda, 0, before);
+    FadeStep(vga, 21);
+    pc::RenderScreen(vga, bda, 0, after);
     const pc::DisplayLayout layout =
         pc::ComputeDisplayLayout(before.width, before.height, kWindowWidth, kWindowHeight);
     pc::SharpScaler scaler;
@@ -58,30 +68,46 @@ void Report(const char* screen, int mode) {
     std::vector<uint32_t> window(static_cast<size_t>(kWindowWidth) * kWindowHeight);
     const pc::PixelRect whole{0, 0, layout.width, layout.height};
 
+    // As the window renders: one renderer for every frame, the DAC changed in between.
+    pc::ScreenRenderer renderer;
+    pc::Frame scratch;
     const double render = MicrosecondsPer([&](int i) {
-        vga.StoreDacEntry(i & 255, static_cast<uint8_t>(i & 63), 0, 0);
-        pc::RenderScreen(vga, bda, 0, after);
+        vga.StoreDacEntry(vga.TextColourEntry(7), static_cast<uint8_t>(i & 63), 0, 0);
+        renderer.Render(vga, bda, 0, scratch);
     });
+    const double renderAfresh = MicrosecondsPer([&](int) { pc::RenderScreen(vga, bda, 0, scratch); });
     const double compare = MicrosecondsPer([&](int) {
         volatile int width = pc::ChangedArea(before.pixels.data(), after.pixels.data(), after.width, after.height).width;
         (void)width;
     });
+    // As the window finds and redoes a change: band by band, 16 rows each.
+    std::vector<pc::PixelRect> bands;
+    const double compareBands = MicrosecondsPer([&](int) {
+        bands = pc::ChangedBands(before.pixels.data(), after.pixels.data(), after.width, after.height, 16);
+    });
     const double scale = MicrosecondsPer([&](int) { scaler.Scale(after.pixels.data(), whole, window.data(), kWindowWidth); });
+    const double scaleBands = MicrosecondsPer([&](int) {
+        for (const pc::PixelRect& part : pc::JoinBands(bands))
+            scaler.Scale(after.pixels.data(), scaler.OutputOf(part), window.data(), kWindowWidth);
+    });
     // A character cell, or as much of the picture.
     const pc::PixelRect cell = scaler.OutputOf({before.width / 2, before.height / 2, 9, 16});
     const double scaleCell = MicrosecondsPer([&](int) { scaler.Scale(after.pixels.data(), cell, window.data(), kWindowWidth); });
 
-    char name[96];
-    std::snprintf(name, sizeof name, "%s: render the screen", screen);
-    bench::Figure(name, render, "us/frame");
-    std::snprintf(name, sizeof name, "%s: find what changed", screen);
-    bench::Figure(name, compare, "us/frame");
-    std::snprintf(name, sizeof name, "%s: enlarge all to 960x720", screen);
-    bench::Figure(name, scale, "us/frame");
-    std::snprintf(name, sizeof name, "%s: enlarge one changed 9x16 cell", screen);
-    bench::Figure(name, scaleCell, "us/frame");
-    std::snprintf(name, sizeof name, "%s: a fade (all three, 70 frames/s)", screen);
-    bench::Figure(name, (render + compare + scale) * kFramesPerSecond / 1e6, "cores", "(goal < 0.1 with sending)");
+    auto figure = [&](const char* what, double value, const char* unit, const char* goal = "") {
+        char name[96];
+        std::snprintf(name, sizeof name, "%s: %s", screen, what);
+        bench::Figure(name, value, unit, goal);
+    };
+    figure("render the screen, only the DAC changed", render, "us/frame");
+    figure("render the screen afresh", renderAfresh, "us/frame");
+    figure("find what changed, one rectangle", compare, "us/frame");
+    figure("find what changed, band by band", compareBands, "us/frame");
+    figure("enlarge all to 960x720", scale, "us/frame");
+    figure("enlarge the changed bands", scaleBands, "us/frame");
+    figure("enlarge one changed 9x16 cell", scaleCell, "us/frame");
+    figure("a fade step as the window does it, 70 frames/s", (render + compareBands + scaleBands) * kFramesPerSecond / 1e6,
+           "cores", "(goal < 0.1 with sending)");
 }
 
 }  // namespace

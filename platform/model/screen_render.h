@@ -2,6 +2,7 @@
 // 720x400 in text mode (9x16 cells) or 320x200 in mode 13h, unscaled.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,31 @@ inline constexpr int kCharBlinkFrames = 16;
 inline constexpr int kCursorBlinkFrames = 8;
 
 void RenderScreen(const Vga& vga, const BiosDataArea& bda, int64_t frameNumber, Frame& out);
+
+// Renders one screen after another, as RenderScreen does, for a caller that
+// shows every frame. In text mode it keeps the cells drawn as colour numbers
+// (0-15) between calls: a frame in which only the DAC changed (a fade) costs
+// a table look-up a pixel, and a changed cell, blink phase or cursor redraws
+// only the cells it touches. `out` is written whole each time.
+class ScreenRenderer {
+public:
+    void Render(const Vga& vga, const BiosDataArea& bda, int64_t frameNumber, Frame& out);
+
+private:
+    struct Cursor {
+        bool shown = false;
+        int row = -1, column = -1, first = 0, last = -1;
+        bool operator==(const Cursor&) const = default;
+    };
+    void UpdateCells(const Vga& vga, const Cursor& cursor, bool blinkOn);
+    void DrawCell(int row, int column, const Cursor& cursor, bool blinkOn);
+
+    bool drawn_ = false;                          // whether colourNumbers_ holds cells_
+    std::array<uint8_t, kTextPageBytes> cells_{}; // characters and attributes drawn
+    bool blinkOn_ = false;
+    Cursor cursor_;
+    std::vector<uint8_t> colourNumbers_;          // 720x400, one a pixel
+};
 
 // The cursor's first and last scan line within the 16-line cell, after the
 // BIOS's emulation of CGA-style shapes; false when it is hidden.

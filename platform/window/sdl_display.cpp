@@ -104,7 +104,7 @@ void SdlDisplay::OnRenderDeviceReset() {
 
 void SdlDisplay::Draw(const Vga& vga, const BiosDataArea& bda, int64_t frame) {
     drawAgain_ = false;
-    RenderScreen(vga, bda, frame, frame_);
+    renderer_.Render(vga, bda, frame, frame_);
     presenter_->Upload(frame_);
 }
 

@@ -54,6 +54,7 @@ private:
     std::unique_ptr<Presenter> presenter_;
     bool presentAgain_ = false;
     bool drawAgain_ = false;
+    ScreenRenderer renderer_;
     Frame frame_;
 };
 

@@ -80,6 +80,41 @@ PixelRect ChangedArea(const uint32_t* before, const uint32_t* after, int width, 
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
+std::vector<PixelRect> ChangedBands(const uint32_t* before, const uint32_t* after, int width, int height,
+                                    int bandHeight) {
+    std::vector<PixelRect> bands;
+    for (int top = 0; top < height; top += bandHeight) {
+        const size_t offset = static_cast<size_t>(top) * width;
+        PixelRect band = ChangedArea(before + offset, after + offset, width, std::min(bandHeight, height - top));
+        band.y += top;
+        bands.push_back(band);
+    }
+    return bands;
+}
+
+std::vector<PixelRect> JoinBands(const std::vector<PixelRect>& bands) {
+    auto area = [](const PixelRect& r) { return static_cast<int64_t>(r.width) * r.height; };
+    std::vector<PixelRect> joined;
+    bool follows = false;   // whether the last band was a part of joined.back()
+    for (const PixelRect& band : bands) {
+        if (band.Empty()) {
+            follows = false;
+            continue;
+        }
+        if (follows) {
+            PixelRect& last = joined.back();
+            const PixelRect both = Union(last, band);
+            if (area(both) * 8 <= (area(last) + area(band)) * 9) {
+                last = both;
+                continue;
+            }
+        }
+        joined.push_back(band);
+        follows = true;
+    }
+    return joined;
+}
+
 void SharpScaler::Configure(int sourceWidth, int sourceHeight, const DisplayLayout& layout) {
     sourceWidth_ = sourceWidth;
     columns_ = AxisTaps(sourceWidth, layout.scaleX, layout.width);
@@ -123,17 +158,16 @@ std::vector<SharpScaler::Tap> SharpScaler::AxisTaps(int sourceSize, int factor, 
     return taps;
 }
 
-// The output pixels [first, end) of one axis whose taps touch source pixels [from, to).
+// The output pixels [first, end) of one axis whose taps touch source pixels
+// [from, to). Both taps of an output pixel are at most one source pixel
+// apart and never go back from one output pixel to the next, so those
+// output pixels are the ones whose second tap is at `from` or beyond and
+// whose first tap is before `to`, found by halving.
 std::pair<int, int> SharpScaler::OutputSpan(const std::vector<Tap>& taps, int from, int to) {
-    int first = -1, end = -1;
-    for (int o = 0; o < static_cast<int>(taps.size()); ++o) {
-        const Tap& tap = taps[static_cast<size_t>(o)];
-        const bool touches = (tap.first >= from && tap.first < to) || (tap.second >= from && tap.second < to);
-        if (!touches) continue;
-        if (first < 0) first = o;
-        end = o + 1;
-    }
-    return {first, end};
+    const auto begin = std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return t.second < from; });
+    const auto end = std::partition_point(begin, taps.end(), [&](const Tap& t) { return t.first < to; });
+    if (begin == end) return {-1, -1};
+    return {static_cast<int>(begin - taps.begin()), static_cast<int>(end - taps.begin())};
 }
 
 PixelRect SharpScaler::OutputOf(const PixelRect& changed) const {
@@ -144,10 +178,14 @@ PixelRect SharpScaler::OutputOf(const PixelRect& changed) const {
     return {left, top, right - left, bottom - top};
 }
 
-bool SharpScaler::SameRows(const uint32_t* source, int a, int b) const {
+// Whether source rows a and b are equal in the columns that the output
+// columns of `area` sample.
+bool SharpScaler::SameRows(const uint32_t* source, int a, int b, const PixelRect& area) const {
     const size_t width = static_cast<size_t>(sourceWidth_);
-    return std::memcmp(source + static_cast<size_t>(a) * width, source + static_cast<size_t>(b) * width,
-                       width * sizeof(uint32_t)) == 0;
+    const int first = columns_[static_cast<size_t>(area.x)].first;
+    const int last = columns_[static_cast<size_t>(area.x + area.width - 1)].second;
+    return std::memcmp(source + static_cast<size_t>(a) * width + first, source + static_cast<size_t>(b) * width + first,
+                       static_cast<size_t>(last - first + 1) * sizeof(uint32_t)) == 0;
 }
 
 // Source row `row` scaled across the columns of `area`. Each of the two
@@ -160,7 +198,7 @@ const uint32_t* SharpScaler::Across(const uint32_t* source, int row, const Pixel
     for (int b = 0; b < 2; ++b)
         if (row >= held_[b].first && row <= held_[b].last) return across_[b].data();
     const int newest = newest_;
-    if (row == held_[newest].last + 1 && SameRows(source, row - 1, row)) {
+    if (row == held_[newest].last + 1 && SameRows(source, row - 1, row, area)) {
         held_[newest].last = row;
         return across_[newest].data();
     }

@@ -24,6 +24,18 @@ PixelRect Union(const PixelRect& a, const PixelRect& b);
 // smallest rectangle around them; empty when they are equal.
 PixelRect ChangedArea(const uint32_t* before, const uint32_t* after, int width, int height);
 
+// ChangedArea for each band of `bandHeight` rows from the top (the last one
+// may be shorter), in the whole picture's coordinates: what a fade of text
+// on a black screen changes, without the black rows and margins between.
+std::vector<PixelRect> ChangedBands(const uint32_t* before, const uint32_t* after, int width, int height,
+                                    int bandHeight);
+
+// The non-empty bands, top to bottom, with neighbours joined where the
+// rectangle around both is little larger than the two: fewer, larger parts
+// to redo and send (a whole picture in a fade of mode 13h), without joining
+// across black rows.
+std::vector<PixelRect> JoinBands(const std::vector<PixelRect>& bands);
+
 class SharpScaler {
 public:
     // For a `sourceWidth` x `sourceHeight` picture shown at the layout's
@@ -48,7 +60,7 @@ private:
     };
     static std::vector<Tap> AxisTaps(int sourceSize, int factor, int outputSize);
     static std::pair<int, int> OutputSpan(const std::vector<Tap>& taps, int first, int end);
-    bool SameRows(const uint32_t* source, int a, int b) const;
+    bool SameRows(const uint32_t* source, int a, int b, const PixelRect& area) const;
     const uint32_t* Across(const uint32_t* source, int row, const PixelRect& area, const uint32_t* keep) const;
 
     int sourceWidth_ = 0;

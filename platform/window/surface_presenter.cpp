@@ -1,5 +1,6 @@
 #include "surface_presenter.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pc {
@@ -19,11 +20,23 @@ SurfacePresenter::~SurfacePresenter() {
     if (shadow_) SDL_FreeSurface(shadow_);
 }
 
+namespace {
+
+// Rows of the picture whose changes are found and redone together: a text
+// row of the screen.
+constexpr int kBandRows = 16;
+
+}  // namespace
+
 void SurfacePresenter::Upload(Frame& frame) {
     if (frame.width != shown_.width || frame.height != shown_.height) {
         layoutStale_ = true;
+        changed_.clear();
     } else {
-        changed_ = Union(changed_, ChangedArea(shown_.pixels.data(), frame.pixels.data(), frame.width, frame.height));
+        const std::vector<PixelRect> bands =
+            ChangedBands(shown_.pixels.data(), frame.pixels.data(), frame.width, frame.height, kBandRows);
+        changed_.resize(bands.size());
+        for (size_t i = 0; i < bands.size(); ++i) changed_[i] = Union(changed_[i], bands[i]);
     }
     std::swap(shown_, frame);
 }
@@ -49,12 +62,14 @@ bool SurfacePresenter::Prepare() {
     return true;
 }
 
-void SurfacePresenter::Send(const SDL_Rect& rect) {
+void SurfacePresenter::Send(const std::vector<SDL_Rect>& rects) {
     if (shadow_) {
-        SDL_Rect area = rect;
-        SDL_BlitSurface(shadow_, &rect, surface_, &area);
+        for (const SDL_Rect& rect : rects) {
+            SDL_Rect area = rect;
+            SDL_BlitSurface(shadow_, &rect, surface_, &area);
+        }
     }
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void SurfacePresenter::Present() {
@@ -64,7 +79,8 @@ void SurfacePresenter::Present() {
     if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
     auto* pixels = static_cast<uint32_t*>(canvas->pixels);
     const int pitch = canvas->pitch / 4;
-    SDL_Rect sent{0, 0, 0, 0};
+    sent_.clear();
+    const SDL_Rect whole{0, 0, surfaceWidth_, surfaceHeight_};
     if (layoutStale_) {
         // Bars and picture anew.
         layoutStale_ = false;
@@ -75,20 +91,25 @@ void SurfacePresenter::Present() {
             scaler_.Scale(shown_.pixels.data(), {0, 0, layout_.width, layout_.height},
                           pixels + static_cast<size_t>(layout_.y) * pitch + layout_.x, pitch);
         }
-        sent = {0, 0, surfaceWidth_, surfaceHeight_};
-    } else if (haveScreen && !changed_.Empty()) {
-        const PixelRect area = scaler_.OutputOf(changed_);
-        scaler_.Scale(shown_.pixels.data(), area, pixels + static_cast<size_t>(layout_.y) * pitch + layout_.x,
-                      pitch);
-        sent = {layout_.x + area.x, layout_.y + area.y, area.width, area.height};
+        sent_.push_back(whole);
+    } else if (haveScreen) {
+        // Neighbouring bands may share an output row (one blended from both);
+        // it is redone the same either time.
+        for (const PixelRect& band : JoinBands(changed_)) {
+            const PixelRect area = scaler_.OutputOf(band);
+            if (area.Empty()) continue;
+            scaler_.Scale(shown_.pixels.data(), area, pixels + static_cast<size_t>(layout_.y) * pitch + layout_.x,
+                          pitch);
+            sent_.push_back({layout_.x + area.x, layout_.y + area.y, area.width, area.height});
+        }
     }
-    changed_ = {};
+    std::fill(changed_.begin(), changed_.end(), PixelRect{});
     if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
     if (contentLost_) {
         contentLost_ = false;
-        sent = {0, 0, surfaceWidth_, surfaceHeight_};
+        sent_.assign(1, whole);
     }
-    if (sent.w > 0 && sent.h > 0) Send(sent);
+    if (!sent_.empty() && whole.w > 0 && whole.h > 0) Send(sent_);
 }
 
 }  // namespace pc

@@ -1,14 +1,16 @@
 // Pictures straight into the window's own surface (shared memory with the X
 // server where it offers it), enlarged on the CPU by SharpScaler. Each
-// Present redoes and sends only the part of the picture that changed: the
-// whole of it in a fade, a character cell when one is typed. No OpenGL is
-// loaded and no thread is started for it.
+// Present redoes and sends, in one update, only the parts of the picture
+// that changed, found band by band: in a fade the rows and margins that are
+// not black, a character cell when one is typed. No OpenGL is loaded and no
+// thread is started for it.
 #pragma once
 
 #include <SDL.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display_layout.h"
 #include "presenter.h"
@@ -35,7 +37,7 @@ private:
     explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
     bool Prepare();
     SDL_Surface* Canvas() const { return shadow_ ? shadow_ : surface_; }
-    void Send(const SDL_Rect& rect);
+    void Send(const std::vector<SDL_Rect>& rects);
 
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;   // the window's; SDL owns it
@@ -44,7 +46,9 @@ private:
     SDL_Surface* shadow_ = nullptr;
     int surfaceWidth_ = 0, surfaceHeight_ = 0;
     Frame shown_;                   // the last uploaded picture
-    PixelRect changed_;             // in it, not yet put on the screen
+    // In it, not yet put on the screen: each band's changed area.
+    std::vector<PixelRect> changed_;
+    std::vector<SDL_Rect> sent_;    // the window's parts one Present sends
     bool layoutStale_ = true;
     bool contentLost_ = false;
     DisplayLayout layout_;

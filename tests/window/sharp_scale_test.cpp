@@ -116,7 +116,7 @@ TEST(SharpScaler, RedoingTheChangedPartGivesTheWholePictureAnew) {
         {"the top row", {0, 0, 320, 1}},       {"the last column", {319, 0, 1, 200}},
         {"the last pixel", {319, 199, 1, 1}},  {"the first pixel", {0, 0, 1, 1}},
     };
-    for (const Size& s : {kSizes[0], kSizes[1], kSizes[3]}) {
+    for (const Size& s : {kSizes[0], kSizes[1], kSizes[3], kSizes[6]}) {
         const DisplayLayout layout = ComputeDisplayLayout(s.sourceWidth, s.sourceHeight, s.areaWidth, s.areaHeight);
         SharpScaler scaler;
         scaler.Configure(s.sourceWidth, s.sourceHeight, layout);
@@ -173,6 +173,99 @@ TEST(ChangedArea, TheSmallestRectangleAroundTheDifferences) {
         EXPECT_EQ(got.y, c.expected.y);
         EXPECT_EQ(got.width, c.expected.width);
         EXPECT_EQ(got.height, c.expected.height);
+    }
+}
+
+TEST(ChangedBands, EachBandsOwnRectangleInTheWholePicture) {
+    constexpr int kWidth = 20, kHeight = 10, kBand = 4;   // bands of rows 0-3, 4-7 and 8-9
+    struct Case {
+        std::vector<std::pair<int, int>> changed;
+        std::vector<PixelRect> expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, {{}, {}, {}}},
+        {{{3, 1}, {10, 2}}, {{3, 1, 8, 2}, {}, {}}},
+        // A change on each side of a band's edge is two rectangles, not one.
+        {{{2, 3}, {15, 4}}, {{2, 3, 1, 1}, {15, 4, 1, 1}, {}}},
+        {{{0, 0}, {19, 9}}, {{0, 0, 1, 1}, {}, {19, 9, 1, 1}}},
+        {{{5, 8}, {6, 9}}, {{}, {}, {5, 8, 2, 2}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> before(kWidth * kHeight, 0);
+        std::vector<uint32_t> after = before;
+        for (auto [x, y] : c.changed) after[static_cast<size_t>(y) * kWidth + x] = 0x3F0000u;
+        const std::vector<PixelRect> got = ChangedBands(before.data(), after.data(), kWidth, kHeight, kBand);
+        SCOPED_TRACE(std::to_string(c.changed.size()) + " changed");
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].Empty(), c.expected[i].Empty());
+            if (c.expected[i].Empty()) continue;
+            EXPECT_EQ(got[i].x, c.expected[i].x);
+            EXPECT_EQ(got[i].y, c.expected[i].y);
+            EXPECT_EQ(got[i].width, c.expected[i].width);
+            EXPECT_EQ(got[i].height, c.expected[i].height);
+        }
+    }
+}
+
+TEST(JoinBands, NeighboursJoinWhereLittleIsAddedAndNeverAcrossAnUnchangedBand) {
+    struct Case {
+        const char* what;
+        std::vector<PixelRect> bands, expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", {{}, {}}, {}},
+        {"a whole picture", {{0, 0, 320, 16}, {0, 16, 320, 16}, {0, 32, 320, 8}}, {{0, 0, 320, 40}}},
+        {"an unchanged band between", {{0, 0, 320, 16}, {}, {0, 32, 320, 16}}, {{0, 0, 320, 16}, {0, 32, 320, 16}}},
+        {"far apart across", {{0, 0, 10, 16}, {300, 16, 10, 16}}, {{0, 0, 10, 16}, {300, 16, 10, 16}}},
+        {"a little wider below", {{10, 0, 100, 16}, {10, 16, 110, 16}}, {{10, 0, 110, 32}}},
+        {"one part of a band", {{}, {5, 20, 9, 4}, {}}, {{5, 20, 9, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<PixelRect> got = JoinBands(c.bands);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].x, c.expected[i].x) << i;
+            EXPECT_EQ(got[i].y, c.expected[i].y) << i;
+            EXPECT_EQ(got[i].width, c.expected[i].width) << i;
+            EXPECT_EQ(got[i].height, c.expected[i].height) << i;
+        }
+    }
+}
+
+// A fade of text on black, redone in joined bands as the window redoes it:
+// blocks of colour brighten, the black between them stays; the parts
+// together must give what redoing the whole picture gives.
+TEST(ChangedBands, RedoingEachBandsPartGivesTheWholePictureAnew) {
+    for (const Size& s : {kSizes[0], kSizes[1], kSizes[3], kSizes[6]}) {
+        SCOPED_TRACE(Name(s));
+        const DisplayLayout layout = ComputeDisplayLayout(s.sourceWidth, s.sourceHeight, s.areaWidth, s.areaHeight);
+        SharpScaler scaler;
+        scaler.Configure(s.sourceWidth, s.sourceHeight, layout);
+        auto picture = [&](uint32_t colour) {
+            std::vector<uint32_t> pixels(static_cast<size_t>(s.sourceWidth) * s.sourceHeight, 0);
+            for (int y = 0; y < s.sourceHeight; ++y)
+                for (int x = 0; x < s.sourceWidth; ++x)
+                    if ((y / 16) % 3 != 1 && (x / 9 + y / 16) % 4 == 0 && x % 9 < 7)
+                        pixels[static_cast<size_t>(y) * s.sourceWidth + x] = colour * (1 + (x + y) % 3);
+            return pixels;
+        };
+        const std::vector<uint32_t> before = picture(0x010203u), after = picture(0x040506u);
+        const PixelRect whole{0, 0, layout.width, layout.height};
+        std::vector<uint32_t> partly(static_cast<size_t>(layout.width) * layout.height, 0xABCDEFu);
+        std::vector<uint32_t> wholly = partly;
+        scaler.Scale(before.data(), whole, partly.data(), layout.width);
+        int skippedBands = 0;
+        const std::vector<PixelRect> bands =
+            ChangedBands(before.data(), after.data(), s.sourceWidth, s.sourceHeight, 16);
+        for (const PixelRect& band : bands) skippedBands += band.Empty();
+        for (const PixelRect& part : JoinBands(bands))
+            scaler.Scale(after.data(), scaler.OutputOf(part), partly.data(), layout.width);
+        scaler.Scale(after.data(), whole, wholly.data(), layout.width);
+        EXPECT_EQ(partly, wholly);
+        EXPECT_GT(skippedBands, 0);
     }
 }
 
