@@ -30,6 +30,7 @@ constexpr int64_t kMs = 1'000'000;
 constexpr int64_t kMinute = 60'000 * kMs;
 
 struct Choices {
+    bool help = false;
     bool door = false;
     std::string dropFile;
     std::optional<std::string> directory;
@@ -64,6 +65,10 @@ std::optional<Choices> Parse(int argc, char** argv, std::string& error) {
         std::string value;
         bool missing = false;
         if (arg == "--terminal") continue;
+        if (arg == "--help" || arg == "-h") {
+            choices.help = true;
+            continue;
+        }
         if (TakeValue("--door", argc, argv, at, value, missing)) {
             choices.door = true;
             choices.dropFile = value;
@@ -90,7 +95,7 @@ std::optional<Choices> Parse(int argc, char** argv, std::string& error) {
                 error = "--esc-delay takes 1 to 10000 (milliseconds), not " + value;
             choices.escapeMs = ms;
         } else {
-            error = "unknown option " + std::string(arg) + " (with --terminal or --door: --dir, --charset, --palette, --sixel, --esc-delay)";
+            error = "unknown option " + std::string(arg) + " (with --terminal or --door: --dir, --charset, --palette, --sixel, --esc-delay, --help)";
         }
         if (missing) error = std::string(arg) + " needs a value";
         if (!error.empty()) return std::nullopt;
@@ -100,6 +105,26 @@ std::optional<Choices> Parse(int argc, char** argv, std::string& error) {
         return std::nullopt;
     }
     return choices;
+}
+
+std::string Usage(const std::string& name) {
+    return "usage: " + name + " --terminal [OPTION]...\n"
+           "       " + name + " --door DROPFILE [OPTION]...\n"
+           "Runs " + name + " in the terminal it was started from (80x25 or larger), or as a door of a\n"
+           "bulletin board over standard input and output, with the caller's DOOR32.SYS or DOOR.SYS.\n"
+           "\n"
+           "  --dir DIR             the program's current directory\n"
+           "  --charset cp437|utf8  characters as code page 437 bytes or UTF-8\n"
+           "                        (default: the locale's; cp437 for a door)\n"
+           "  --palette osc4|none   the palette's fades as OSC 4 colour changes, or none\n"
+           "                        (default: osc4 where TERM names an xterm-like terminal; none for a door)\n"
+           "  --sixel auto|on|off   the 320x200 picture as sixel: where the terminal lists it (auto),\n"
+           "                        always, or never (a blank screen that keeps its timing)\n"
+           "  --esc-delay MS        how long a lone Escape waits for the rest of a key (1-10000, default 100)\n"
+           "  -h, --help            this text\n"
+           "\n"
+           "Ctrl+\\ is the PC's Ctrl-Break. Exit status: the program's own; 255 when the terminal goes away;\n"
+           "1 for a caller without ANSI; 125 for a bad option or drop file.\n";
 }
 
 bool LocaleIsUtf8() {
@@ -140,6 +165,10 @@ int RunInTerminal(const Program& program, int argc, char** argv, const std::stri
     if (!choices) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         return kUsageExitCode;
+    }
+    if (choices->help) {
+        std::fputs(Usage(name).c_str(), stdout);
+        return 0;
     }
     TerminalHost::Options options;
     options.escapeTimeoutNs = choices->escapeMs * kMs;

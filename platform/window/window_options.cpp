@@ -46,7 +46,9 @@ std::string Usage(std::string_view program, bool hasSound) {
         text += "  --volume PERCENT the sound's volume (0-100, default 100)\n"
                 "  --mute           no sound (the tune keeps its timing)\n";
     text += "  -h, --help       this text\n"
-            "      --version    the release's version\n";
+            "      --version    the release's version\n"
+            "\n"
+            "In a terminal, or as a bulletin board's door: " + name + " --terminal --help\n";
     return text;
 }
 

@@ -134,4 +134,18 @@ TEST(Door, AnAsciiCallerIsToldAndABadDropFileRefused) {
     EXPECT_EQ(Files(dir), std::vector<std::string>{"DOOR32.SYS"});
 }
 
+TEST(Door, HelpNamesEveryOptionAndTouchesNoTerminal) {
+    testing_support::TempDir dir;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--terminal", "--help"},
+                                                 std::vector<std::string>{"--door", "DOOR32.SYS", "-h"}}) {
+        DoorProcess help(DoorProcess::Link::Pipes, dir.str(), args);
+        EXPECT_EQ(help.Wait(), 0) << args[0];
+        EXPECT_TRUE(help.sent.starts_with("usage: orderdesk --terminal [OPTION]...\n")) << help.sent;
+        for (const char* option : {"--door DROPFILE", "--dir", "--charset", "--palette", "--sixel", "--esc-delay"})
+            EXPECT_NE(help.sent.find(option), std::string::npos) << option;
+        EXPECT_EQ(help.sent.find('\x1b'), std::string::npos) << "no escape sequence before the program runs";
+    }
+    EXPECT_TRUE(Files(dir).empty());
+}
+
 }  // namespace
