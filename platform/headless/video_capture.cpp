@@ -67,7 +67,7 @@ void VideoCapture::FramesBefore(int64_t ns, bool including) {
         int64_t start = vga_timing::FrameStartNs(nextFrame_);
         if (start > ns || (start == ns && !including)) break;
         if (nextFrame_ > 0) Emit();
-        RenderScreen(machine_.vga, machine_.bda, nextFrame_, pending_);
+        renderer_.Render(machine_.vga, machine_.bda, nextFrame_, pending_);
         ++nextFrame_;
     }
 }
@@ -123,7 +123,7 @@ bool VideoCapture::Finish() {
     const int64_t endNs = host_.NowNs();
     FramesBefore(endNs, true);
     if (!failed_) {
-        RenderScreen(machine_.vga, machine_.bda, nextFrame_ - 1, pending_);
+        renderer_.Render(machine_.vga, machine_.bda, nextFrame_ - 1, pending_);
         Emit();
     }
     // The sound lasts as long as the last frame.

@@ -63,6 +63,7 @@ private:
     bool failed_ = false;
     int64_t nextFrame_ = 0;
     int64_t soundSamples_ = 0;   // on the sound track's timeline so far
+    ScreenRenderer renderer_;   // every frame in turn: a fade redraws no cell
     Frame pending_;   // the latest frame begun, not yet handed on
     Frame shown_;     // the one handed on before it
     Frame canvas_;

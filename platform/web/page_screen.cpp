@@ -29,7 +29,7 @@ void PageScreen::Look(const Machine& machine, int64_t frame, bool force) {
     lookedFrame_ = frame;
     // Text mode blinks: the cursor every 8 frames, characters every 16.
     nextBlinkFrame_ = machine.vga.IsGraphicsMode() ? -1 : (frame / kCursorBlinkFrames + 1) * kCursorBlinkFrames;
-    RenderScreen(machine.vga, machine.bda, frame, frame_);
+    renderer_.Render(machine.vga, machine.bda, frame, frame_);
     rgba_.resize(frame_.pixels.size() * 4);
     for (size_t i = 0; i < frame_.pixels.size(); ++i) {
         const uint32_t p = frame_.pixels[i];

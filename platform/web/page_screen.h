@@ -32,6 +32,7 @@ private:
 
     int64_t lookedFrame_ = -1;
     int64_t nextBlinkFrame_ = -1;   // -1: nothing blinks on the screen looked at
+    ScreenRenderer renderer_;   // frame after frame: a fade redraws no cell
     Frame frame_;
     std::vector<uint8_t> rgba_;
     std::vector<uint8_t> shown_;
