@@ -18,14 +18,14 @@ uint64_t Key(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t across, uint8_t
 
 size_t Slot(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)); }
 
-// One byte of p blended towards q by w / 256, rounded as SharpScaler does.
-uint32_t Mix(uint32_t p, uint32_t q, unsigned w) {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t a = (p >> shift) & 0xFF, b = (q >> shift) & 0xFF;
-        out |= ((a * (256 - w) + b * w + 128) >> 8) << shift;
-    }
-    return out;
+// Each byte of p blended towards q by w / 256, rounded as SharpScaler
+// does. Red and blue are done together in 16-bit lanes, in which
+// a * (256 - w) + b * w + 128 never carries into the next lane.
+uint32_t Mix(uint32_t p, uint32_t q, uint32_t w) {
+    const uint32_t keep = 256 - w;
+    const uint32_t redBlue = ((p & 0x00FF00FF) * keep + (q & 0x00FF00FF) * w + 0x00800080) >> 8 & 0x00FF00FF;
+    const uint32_t greenTop = ((p >> 8 & 0x00FF00FF) * keep + (q >> 8 & 0x00FF00FF) * w + 0x00800080) & 0xFF00FF00;
+    return redBlue | greenTop;
 }
 
 }  // namespace
@@ -168,11 +168,20 @@ PixelRect BlendScaler::UsersOf(int band, const std::bitset<256>& numbers) const 
     return {left, top, right - left, std::min(height_, top + kBandRows) - top};
 }
 
+// An output row sampled like the one above it (both inside the same source
+// row's block, most rows of an enlargement) is a copy of it.
 void BlendScaler::Write(const PixelRect& area, uint32_t* dest, int destPitch) const {
     const uint32_t* colour = blendColours_.data();
+    const std::vector<SharpScaler::Tap>& rows = scaler_.RowTaps();
     for (int y = area.y; y < area.y + area.height; ++y) {
-        const uint16_t* blend = &index_[static_cast<size_t>(y) * width_ + area.x];
         uint32_t* out = dest + static_cast<size_t>(y) * destPitch + area.x;
+        const SharpScaler::Tap& row = rows[static_cast<size_t>(y)];
+        const SharpScaler::Tap& above = rows[static_cast<size_t>(std::max(y - 1, 0))];
+        if (y > area.y && row.first == above.first && row.second == above.second && row.weight == above.weight) {
+            std::memcpy(out, out - destPitch, static_cast<size_t>(area.width) * sizeof(uint32_t));
+            continue;
+        }
+        const uint16_t* blend = &index_[static_cast<size_t>(y) * width_ + area.x];
         for (int i = 0; i < area.width; ++i) out[i] = colour[blend[i]];
     }
 }
