@@ -36,6 +36,7 @@ void BlendScaler::Configure(int sourceWidth, int sourceHeight, const DisplayLayo
     width_ = layout.width;
     height_ = layout.height;
     index_.assign(static_cast<size_t>(width_) * height_, 0);
+    sameAsAbove_.assign(static_cast<size_t>(height_), 0);
     bandUsers_.assign(static_cast<size_t>((height_ + kBandRows - 1) / kBandRows) * 256, Users{});
     Clear();
 }
@@ -114,6 +115,11 @@ bool BlendScaler::Index(const uint8_t* numbers, const PixelRect& area) {
         lastBand = BandCount() - 1;
     }
     for (int band = firstBand; band <= lastBand; ++band) FindUsers(band);
+    const int top = std::max(1, firstBand * kBandRows), bottom = std::min(height_, (lastBand + 1) * kBandRows + 1);
+    for (int y = top; y < bottom; ++y) {
+        const uint16_t* row = &index_[static_cast<size_t>(y) * width_];
+        sameAsAbove_[static_cast<size_t>(y)] = std::memcmp(row, row - width_, width_ * sizeof(uint16_t)) == 0;
+    }
     return true;
 }
 
@@ -168,21 +174,32 @@ PixelRect BlendScaler::UsersOf(int band, const std::bitset<256>& numbers) const 
     return {left, top, right - left, std::min(height_, top + kBandRows) - top};
 }
 
-// An output row sampled like the one above it (both inside the same source
-// row's block, most rows of an enlargement) is a copy of it.
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PC_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define PC_WIDER_VECTORS
+#endif
+
+// Made gather instructions where the CPU has them.
+PC_WIDER_VECTORS void LookUp(const uint16_t* __restrict blend, const uint32_t* __restrict colour,
+                             uint32_t* __restrict out, int count) {
+    for (int i = 0; i < count; ++i) out[i] = colour[blend[i]];
+}
+
+}  // namespace
+
+// An output row indexed like the one above it (both inside one source row's
+// block, or the same glyph line again) is a copy of it.
 void BlendScaler::Write(const PixelRect& area, uint32_t* dest, int destPitch) const {
-    const uint32_t* colour = blendColours_.data();
-    const std::vector<SharpScaler::Tap>& rows = scaler_.RowTaps();
     for (int y = area.y; y < area.y + area.height; ++y) {
         uint32_t* out = dest + static_cast<size_t>(y) * destPitch + area.x;
-        const SharpScaler::Tap& row = rows[static_cast<size_t>(y)];
-        const SharpScaler::Tap& above = rows[static_cast<size_t>(std::max(y - 1, 0))];
-        if (y > area.y && row.first == above.first && row.second == above.second && row.weight == above.weight) {
+        if (y > area.y && sameAsAbove_[static_cast<size_t>(y)]) {
             std::memcpy(out, out - destPitch, static_cast<size_t>(area.width) * sizeof(uint32_t));
             continue;
         }
-        const uint16_t* blend = &index_[static_cast<size_t>(y) * width_ + area.x];
-        for (int i = 0; i < area.width; ++i) out[i] = colour[blend[i]];
+        LookUp(&index_[static_cast<size_t>(y) * width_ + area.x], blendColours_.data(), out, area.width);
     }
 }
 

@@ -69,6 +69,7 @@ private:
     size_t coloured_ = 0;                  // blends [0, coloured_) have their colour
     std::array<uint32_t, 256> colours_{};
     std::vector<uint16_t> index_;          // the output pixels, width_ a row
+    std::vector<uint8_t> sameAsAbove_;     // whether an output row's indices are the row above's
     // The table's look-up by key, open addressing: 0 is an empty slot.
     std::vector<uint64_t> slotKeys_;
     std::vector<uint16_t> slotBlends_;
