@@ -233,6 +233,47 @@ TEST_F(ScreenSteps, APictureOf256ColoursFadesThroughTheTableToo) {
     }
 }
 
+// A stripe of one changed source row at each place in turn: wherever the
+// output rows it touches end, the rows below it show what they did, then
+// and after a fade step.
+TEST(BlendedPicture, AChangedStripeLeavesTheRowsBelowItAsTheyWere) {
+    const DisplayLayout layout = ComputeDisplayLayout(720, 400, 960, 720);
+    std::vector<uint8_t> numbers(720u * 400u, 0);
+    ColourNumbers screen;
+    screen.width = 720;
+    screen.height = 400;
+    screen.numbers = numbers.data();
+    screen.colourCount = 16;
+    screen.colours[1] = 0x00FF8040u;
+    SharpScaler scaler;
+    scaler.Configure(720, 400, layout);
+    for (int row = 0; row < 60; ++row) {
+        SCOPED_TRACE(row);
+        std::fill(numbers.begin(), numbers.end(), 0);
+        BlendedPicture picture;
+        picture.Take(screen);
+        std::vector<uint32_t> canvas(static_cast<size_t>(layout.width) * layout.height);
+        ASSERT_TRUE(picture.Redo(layout, canvas.data(), layout.width));
+        std::fill_n(numbers.begin() + row * 720, 720, 1);
+        picture.Take(screen);
+        std::vector<PixelRect> written;
+        ASSERT_TRUE(picture.Update(canvas.data(), layout.width, written));
+        auto want = [&] {
+            std::vector<uint32_t> colours(numbers.size()), whole(canvas.size());
+            for (size_t i = 0; i < numbers.size(); ++i) colours[i] = screen.colours[numbers[i]];
+            scaler.Scale(colours.data(), {0, 0, layout.width, layout.height}, whole.data(), layout.width);
+            return whole;
+        };
+        ASSERT_EQ(FirstDifference(canvas, want(), layout.width), "");
+        // And after a fade step, which writes every row again.
+        screen.colours[0] = 0x00102030u;
+        picture.Take(screen);
+        ASSERT_TRUE(picture.Update(canvas.data(), layout.width, written));
+        ASSERT_EQ(FirstDifference(canvas, want(), layout.width), "");
+        screen.colours[0] = 0;
+    }
+}
+
 // Noise mixes more distinct blends than 16-bit indices can name.
 TEST_F(ScreenSteps, APictureWithTooManyBlendsIsRefused) {
     vga.ApplyMode(0x13, true);
