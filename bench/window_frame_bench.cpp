@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "blend_scale.h"
 #include "display_layout.h"
 #include "screen_render.h"
 #include "sharp_scale.h"
@@ -106,8 +107,30 @@ void Report(const char* screen, int mode) {
     figure("enlarge all to 960x720", scale, "us/frame");
     figure("enlarge the changed bands", scaleBands, "us/frame");
     figure("enlarge one changed 9x16 cell", scaleCell, "us/frame");
-    figure("a fade step as the window does it, 70 frames/s", (render + compareBands + scaleBands) * kFramesPerSecond / 1e6,
-           "cores", "(goal < 0.1 with sending)");
+    figure("a fade step in colours, 70 frames/s", (render + compareBands + scaleBands) * kFramesPerSecond / 1e6,
+           "cores");
+
+    // As the window's surface does it: the screen kept in colour numbers,
+    // a fade step the blends' colours and one look-up a changed pixel.
+    pc::BlendedPicture picture;
+    pc::ColourNumbers numbers;
+    std::vector<pc::PixelRect> written;
+    renderer.RenderNumbers(vga, bda, 0, numbers);
+    picture.Take(numbers);
+    uint32_t* corner = window.data();
+    picture.Redo(layout, corner, kWindowWidth);
+    const double blendFade = MicrosecondsPer([&](int i) {
+        FadeStep(vga, i & 63);
+        renderer.RenderNumbers(vga, bda, 0, numbers);
+        picture.Take(numbers);
+        picture.Update(corner, kWindowWidth, written);
+    });
+    const double redo = MicrosecondsPer([&](int) { picture.Redo(layout, corner, kWindowWidth); });
+    figure("blends in the table", static_cast<double>(picture.scaler().BlendCount()), "");
+    figure("lay out and index all anew", redo, "us/frame");
+    figure("a fade step in colour numbers", blendFade, "us/frame");
+    figure("a fade step as the window does it, 70 frames/s", blendFade * kFramesPerSecond / 1e6, "cores",
+           "(goal < 0.1 with sending)");
 }
 
 }  // namespace

@@ -99,11 +99,7 @@ void ScreenRenderer::UpdateCells(const Vga& vga, const Cursor& cursor, bool blin
     cursor_ = cursor;
 }
 
-void ScreenRenderer::Render(const Vga& vga, const BiosDataArea& bda, int64_t frameNumber, Frame& out) {
-    if (vga.IsGraphicsMode()) {
-        RenderGraphics(vga, out);
-        return;
-    }
+void ScreenRenderer::UpdateText(const Vga& vga, const BiosDataArea& bda, int64_t frameNumber) {
     Cursor cursor;
     cursor.shown = CursorScanLines(bda, cursor.first, cursor.last) && (frameNumber / kCursorBlinkFrames) % 2 == 0;
     if (cursor.shown) {
@@ -113,6 +109,14 @@ void ScreenRenderer::Render(const Vga& vga, const BiosDataArea& bda, int64_t fra
         cursor = {};
     }
     UpdateCells(vga, cursor, (frameNumber / kCharBlinkFrames) % 2 == 0);
+}
+
+void ScreenRenderer::Render(const Vga& vga, const BiosDataArea& bda, int64_t frameNumber, Frame& out) {
+    if (vga.IsGraphicsMode()) {
+        RenderGraphics(vga, out);
+        return;
+    }
+    UpdateText(vga, bda, frameNumber);
     std::array<uint32_t, 16> colours;
     for (int i = 0; i < 16; ++i) colours[static_cast<size_t>(i)] = DacColour(vga.dac(), vga.TextColourEntry(i));
     out.width = kTextWidth;
@@ -127,6 +131,24 @@ void ScreenRenderer::Render(const Vga& vga, const BiosDataArea& bda, int64_t fra
     uint8_t* pixel = reinterpret_cast<uint8_t*>(out.pixels.data());
     for (size_t i = 0; i < colourNumbers_.size(); i += 2, pixel += 8)
         std::memcpy(pixel, &pairs[static_cast<size_t>(number[i] | number[i + 1] << 4)], 8);
+}
+
+void ScreenRenderer::RenderNumbers(const Vga& vga, const BiosDataArea& bda, int64_t frameNumber,
+                                   ColourNumbers& out) {
+    if (vga.IsGraphicsMode()) {
+        out.width = kGraphicsWidth;
+        out.height = kGraphicsHeight;
+        out.numbers = vga.graphicsMemory();
+        out.colourCount = 256;
+        for (int i = 0; i < 256; ++i) out.colours[static_cast<size_t>(i)] = DacColour(vga.dac(), i);
+        return;
+    }
+    UpdateText(vga, bda, frameNumber);
+    out.width = kTextWidth;
+    out.height = kTextHeight;
+    out.numbers = colourNumbers_.data();
+    out.colourCount = 16;
+    for (int i = 0; i < 16; ++i) out.colours[static_cast<size_t>(i)] = DacColour(vga.dac(), vga.TextColourEntry(i));
 }
 
 bool CursorScanLines(const BiosDataArea& bda, int& first, int& last) {

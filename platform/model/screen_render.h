@@ -19,6 +19,18 @@ struct Frame {
     std::vector<uint32_t> pixels;   // 0x00RRGGBB, row-major
 };
 
+// A screen as colour numbers (one byte a pixel, row-major) and the colour
+// each number stands for: 16 of them in text mode, 256 in mode 13h.
+// `numbers` points into the renderer or the VGA it was rendered from and is
+// good until either changes.
+struct ColourNumbers {
+    int width = 0;
+    int height = 0;
+    const uint8_t* numbers = nullptr;
+    int colourCount = 0;
+    std::array<uint32_t, 256> colours{};   // 0x00RRGGBB
+};
+
 // Blink phases follow the frame count: characters 16 frames on and 16 off,
 // the cursor 8 on and 8 off.
 inline constexpr int kCharBlinkFrames = 16;
@@ -34,6 +46,9 @@ void RenderScreen(const Vga& vga, const BiosDataArea& bda, int64_t frameNumber, 
 class ScreenRenderer {
 public:
     void Render(const Vga& vga, const BiosDataArea& bda, int64_t frameNumber, Frame& out);
+    // The same screen without turning it into colours, for a caller that
+    // keeps its own picture of the numbers.
+    void RenderNumbers(const Vga& vga, const BiosDataArea& bda, int64_t frameNumber, ColourNumbers& out);
 
 private:
     struct Cursor {
@@ -41,6 +56,7 @@ private:
         int row = -1, column = -1, first = 0, last = -1;
         bool operator==(const Cursor&) const = default;
     };
+    void UpdateText(const Vga& vga, const BiosDataArea& bda, int64_t frameNumber);
     void UpdateCells(const Vga& vga, const Cursor& cursor, bool blinkOn);
     void DrawCell(int row, int column, const Cursor& cursor, bool blinkOn);
 

@@ -18,6 +18,10 @@ public:
     // keep it and leave an older picture in `frame` in its place, to be
     // drawn over.
     virtual void Upload(Frame& frame) = 0;
+    // Whether the presenter takes the screen as colour numbers instead, a
+    // copy of which UploadNumbers keeps.
+    virtual bool TakesColourNumbers() const { return false; }
+    virtual void UploadNumbers(const ColourNumbers& /*screen*/) {}
     // Puts what changed since the last Present on the screen.
     virtual void Present() = 0;
     // The drawing area changed size (a resize, fullscreen): lay out anew.

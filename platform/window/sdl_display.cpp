@@ -104,6 +104,11 @@ void SdlDisplay::OnRenderDeviceReset() {
 
 void SdlDisplay::Draw(const Vga& vga, const BiosDataArea& bda, int64_t frame) {
     drawAgain_ = false;
+    if (presenter_->TakesColourNumbers()) {
+        renderer_.RenderNumbers(vga, bda, frame, numbers_);
+        presenter_->UploadNumbers(numbers_);
+        return;
+    }
     renderer_.Render(vga, bda, frame, frame_);
     presenter_->Upload(frame_);
 }

@@ -56,6 +56,7 @@ private:
     bool drawAgain_ = false;
     ScreenRenderer renderer_;
     Frame frame_;
+    ColourNumbers numbers_;
 };
 
 }  // namespace pc

@@ -46,17 +46,18 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
 
 namespace {
 
-bool SameRun(const uint32_t* a, const uint32_t* b, int count) {
-    return count <= 0 || std::memcmp(a, b, static_cast<size_t>(count) * sizeof(uint32_t)) == 0;
+template <typename Pixel>
+bool SameRun(const Pixel* a, const Pixel* b, int count) {
+    return count <= 0 || std::memcmp(a, b, static_cast<size_t>(count) * sizeof(Pixel)) == 0;
 }
 
-}  // namespace
 
 // The top and bottom rows that differ are found from each end; between them
 // only the parts of a row outside the columns found so far are looked at,
 // so that a fade (every row differs) reads each row about once.
-PixelRect ChangedArea(const uint32_t* before, const uint32_t* after, int width, int height) {
-    auto row = [&](const uint32_t* picture, int y) { return picture + static_cast<size_t>(y) * width; };
+template <typename Pixel>
+PixelRect ChangedAreaOf(const Pixel* before, const Pixel* after, int width, int height) {
+    auto row = [&](const Pixel* picture, int y) { return picture + static_cast<size_t>(y) * width; };
     int top = 0;
     while (top < height && SameRun(row(before, top), row(after, top), width)) ++top;
     if (top == height) return {};
@@ -64,8 +65,8 @@ PixelRect ChangedArea(const uint32_t* before, const uint32_t* after, int width, 
     while (SameRun(row(before, bottom), row(after, bottom), width)) --bottom;
     int left = width, right = -1;
     for (int y = top; y <= bottom; ++y) {
-        const uint32_t* a = row(before, y);
-        const uint32_t* b = row(after, y);
+        const Pixel* a = row(before, y);
+        const Pixel* b = row(after, y);
         if (!SameRun(a, b, left)) {
             int first = 0;
             while (a[first] == b[first]) ++first;
@@ -80,16 +81,37 @@ PixelRect ChangedArea(const uint32_t* before, const uint32_t* after, int width, 
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-std::vector<PixelRect> ChangedBands(const uint32_t* before, const uint32_t* after, int width, int height,
-                                    int bandHeight) {
+template <typename Pixel>
+std::vector<PixelRect> ChangedBandsOf(const Pixel* before, const Pixel* after, int width, int height,
+                                      int bandHeight) {
     std::vector<PixelRect> bands;
     for (int top = 0; top < height; top += bandHeight) {
         const size_t offset = static_cast<size_t>(top) * width;
-        PixelRect band = ChangedArea(before + offset, after + offset, width, std::min(bandHeight, height - top));
+        PixelRect band = ChangedAreaOf(before + offset, after + offset, width, std::min(bandHeight, height - top));
         band.y += top;
         bands.push_back(band);
     }
     return bands;
+}
+
+}  // namespace
+
+PixelRect ChangedArea(const uint32_t* before, const uint32_t* after, int width, int height) {
+    return ChangedAreaOf(before, after, width, height);
+}
+
+PixelRect ChangedArea(const uint8_t* before, const uint8_t* after, int width, int height) {
+    return ChangedAreaOf(before, after, width, height);
+}
+
+std::vector<PixelRect> ChangedBands(const uint32_t* before, const uint32_t* after, int width, int height,
+                                    int bandHeight) {
+    return ChangedBandsOf(before, after, width, height, bandHeight);
+}
+
+std::vector<PixelRect> ChangedBands(const uint8_t* before, const uint8_t* after, int width, int height,
+                                    int bandHeight) {
+    return ChangedBandsOf(before, after, width, height, bandHeight);
 }
 
 std::vector<PixelRect> JoinBands(const std::vector<PixelRect>& bands) {

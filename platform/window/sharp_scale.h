@@ -29,6 +29,10 @@ PixelRect ChangedArea(const uint32_t* before, const uint32_t* after, int width, 
 // on a black screen changes, without the black rows and margins between.
 std::vector<PixelRect> ChangedBands(const uint32_t* before, const uint32_t* after, int width, int height,
                                     int bandHeight);
+// The same for pictures of one byte a pixel (colour numbers).
+PixelRect ChangedArea(const uint8_t* before, const uint8_t* after, int width, int height);
+std::vector<PixelRect> ChangedBands(const uint8_t* before, const uint8_t* after, int width, int height,
+                                    int bandHeight);
 
 // The non-empty bands, top to bottom, with neighbours joined where the
 // rectangle around both is little larger than the two: fewer, larger parts
@@ -51,13 +55,17 @@ public:
     // `destPitch` pixels a row.
     void Scale(const uint32_t* source, const PixelRect& area, uint32_t* dest, int destPitch) const;
 
-private:
-    // An output row: source row `first`, blended towards `second` by
-    // weight / 256 (weight 0 when it lies inside one block).
+    // An output row (or column): source row `first`, blended towards
+    // `second` by weight / 256 (weight 0, and second == first, when it lies
+    // inside one block).
     struct Tap {
         int first = 0, second = 0;
         uint8_t weight = 0;
     };
+    const std::vector<Tap>& RowTaps() const { return rows_; }
+    const std::vector<Tap>& ColumnTaps() const { return columns_; }
+
+private:
     static std::vector<Tap> AxisTaps(int sourceSize, int factor, int outputSize);
     static std::pair<int, int> OutputSpan(const std::vector<Tap>& taps, int first, int end);
     bool SameRows(const uint32_t* source, int a, int b, const PixelRect& area) const;
