@@ -2,16 +2,24 @@
 # The host's keyboard layout in the window: under Xvfb with the German
 # layout, a request typed with its keys writes the characters the layout
 # shows (Z and Y trade places with the US layout, - sits on the US / key).
-#   usage: layout_e2e.sh ORDERDESK_BINARY
+# The keys go in once the window shows the menu, as pcrun shows it.
+#   usage: layout_e2e.sh ORDERDESK_BINARY PCRUN_BINARY
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=xvfb_session.sh
 source "$here/xvfb_session.sh"
+# shellcheck source=screen_compare.sh
+source "$here/screen_compare.sh"
 
 program=$(realpath "$1")
+pcrun=$(realpath "$2")
 tmp=$(mktemp -d)
 cleanup() { stop_xvfb; rm -rf "$tmp"; }
 trap cleanup EXIT
+
+mkdir "$tmp/headless"
+"$pcrun" orderdesk --dir "$tmp/headless" --snapshot 7000:"$tmp/menu.png" --timeout 7100 >/dev/null 2>&1
+[[ -s $tmp/menu.png ]] || { echo "FAIL: pcrun made no snapshot of the menu" >&2; exit 1; }
 
 start_xvfb "$tmp" || exit 1
 setxkbmap -display "$DISPLAY" de || { echo "FAIL: setxkbmap de" >&2; exit 1; }
@@ -21,7 +29,8 @@ pid=$!
 window=$(wait_for_window orderdesk)
 [[ -n $window ]] || { echo "FAIL: no window" >&2; exit 1; }
 timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
-sleep 7.5                                  # the intro, then the menu
+wait_for_screen "$window" "$tmp/menu.png" "$tmp" 40 || { echo "FAIL: the menu did not appear" >&2; exit 1; }
+sleep 0.5                                  # the fade's last steps, then the menu's key read
 xdotool key Return                         # request artwork
 sleep 1
 xdotool type --delay 120 'Zoe-Yak'         # the board's name

@@ -23,6 +23,8 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=xvfb_session.sh
 source "$here/xvfb_session.sh"
+# shellcheck source=screen_compare.sh
+source "$here/screen_compare.sh"
 
 if (($# < 2)); then
     sed -n '9,17p' "$0" >&2
@@ -35,9 +37,6 @@ name=$(basename "$program_bin")
 data_dir=""
 expect_code=""
 timeout_s=60
-# Normalised RMSE after both pictures are reduced to 320x240: linear
-# filtering in the renderer and in ImageMagick differ by far less.
-threshold=0.02
 steps=()
 says=()
 while (($#)); do
@@ -121,29 +120,6 @@ x_key() {
     *) return 1 ;;
     esac
     echo "$mods$key"
-}
-
-# The normalised RMSE of two pictures of the same size.
-rmse() {
-    compare -metric RMSE "$1" "$2" null: 2>&1 | sed -E 's/.*\(([0-9.e+-]+)\).*/\1/'
-}
-
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-
-# Brings the headless snapshot REF to the window's picture: whole factors
-# with nearest-neighbour sampling to at least the 4:3 area, then linear
-# filtering down to it; the grab SHOT is cut to that area. Both are then
-# reduced to 320x240 for the comparison.
-fit_pair() {
-    local ref=$1 shot=$2 out_ref=$3 out_shot=$4 W H w h ow oh
-    read -r W H < <(identify -format '%w %h\n' "$shot")
-    read -r w h < <(identify -format '%w %h\n' "$ref")
-    if ((W * 3 <= H * 4)); then ow=$W oh=$(((W * 3 + 2) / 4)); else oh=$H ow=$(((H * 4 + 1) / 3)); fi
-    local sx=$(((ow + w - 1) / w)) sy=$(((oh + h - 1) / h))
-    convert "$ref" -sample "$((w * sx))x$((h * sy))!" -filter triangle -resize "${ow}x${oh}!" \
-        -filter box -resize '320x240!' "$out_ref"
-    convert "$shot" -crop "${ow}x${oh}+$(((W - ow) / 2))+$(((H - oh) / 2))" +repage \
-        -filter box -resize '320x240!' "$out_shot"
 }
 
 # Grabs the window until it shows the reference (it may lag a little).
