@@ -11,11 +11,16 @@ namespace {
 
 constexpr size_t kFrameBytes = static_cast<size_t>(kGraphicsWidth) * kGraphicsHeight;
 constexpr int kDefaultScale = 2;
+// A cell size the terminal tells beyond any screen's (an answer gone wrong)
+// must not make an image of gigabytes: 8 is a 2560x1600 picture.
+constexpr int kMaxScale = 8;
+constexpr int kMaxCellPixels = 1000;
 
 }  // namespace
 
 int SixelPainter::ScaleFor(int cellWidth, int cellHeight, int terminalRows, int maxWidth, int maxHeight) {
     int scale = kDefaultScale;
+    if (cellWidth > kMaxCellPixels || cellHeight > kMaxCellPixels) cellWidth = cellHeight = 0;
     if (cellWidth > 0 && cellHeight > 0) {
         scale = std::min(kTextColumns * cellWidth / kGraphicsWidth, kTextRows * cellHeight / kGraphicsHeight);
         // Sixel bands are six pixels high: the last one may reach into the next row.
@@ -27,7 +32,7 @@ int SixelPainter::ScaleFor(int cellWidth, int cellHeight, int terminalRows, int 
     }
     if (maxWidth > 0 && maxHeight > 0)
         scale = std::min({scale, maxWidth / kGraphicsWidth, maxHeight / kGraphicsHeight});
-    return std::max(scale, 1);
+    return std::clamp(scale, 1, kMaxScale);
 }
 
 bool SixelPainter::Differs(const Vga& vga) const {

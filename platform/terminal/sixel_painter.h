@@ -19,7 +19,8 @@ public:
     // that fits the 80x25 cells of `cellWidth` x `cellHeight` pixels, and, when
     // the terminal's height in rows is known, ends above its last row (where an
     // image would scroll the screen); 2 when the cell size is unknown (0). No
-    // larger than the largest image the terminal shows, when it said (not 0).
+    // larger than the largest image the terminal shows, when it said (not 0),
+    // and never over 8; a cell of more than 1000 pixels counts as unknown.
     static int ScaleFor(int cellWidth, int cellHeight, int terminalRows, int maxWidth = 0, int maxHeight = 0);
 
     explicit SixelPainter(int scale) : scale_(scale) {}

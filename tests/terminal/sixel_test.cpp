@@ -114,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{"TwentySevenRowsFit", 8, 16, 27, 2},
                     ScaleCase{"LargestImageLimits", 16, 32, 0, 3, 1000, 1000},
                     ScaleCase{"LargestImageLimitsTheDefault", 0, 0, 0, 1, 600, 400},
-                    ScaleCase{"LargestImageAboveTheFit", 9, 16, 0, 2, 4096, 4096}),
+                    ScaleCase{"LargestImageAboveTheFit", 9, 16, 0, 2, 4096, 4096},
+                    ScaleCase{"HugeCellsStopAtEight", 400, 800, 0, 8},
+                    ScaleCase{"CellsBeyondAnyScreenAreUnknown", 2'000'000'000, 2'000'000'000, 0, 2}),
     testing_support::CaseName());
 
 TEST(SixelPainter, SendsOnlyWhenTheFrameOrItsColoursChange) {
