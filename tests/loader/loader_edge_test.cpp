@@ -12,6 +12,7 @@
 #include "png_reader.h"
 #include "run_program.h"
 #include "screen_render.h"
+#include "shell_quoted.h"
 
 namespace {
 
@@ -143,18 +144,13 @@ INSTANTIATE_TEST_SUITE_P(Editions, PictureLanding,
 
 // `text` as one word for the shell, whatever it holds (a clone's path may
 // have spaces or quotes).
-std::string ShellWord(const std::string& text) {
-    std::string word = "'";
-    for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
-}
-
 // The shipped runner with standard output on a full device.
 int RunToFullDevice(const std::string& program, std::string& stderrText) {
     TempDir dir;
     std::string errFile = (dir.path() / "stderr.txt").string();
-    std::string command = ShellWord(std::string(BUILD_DIR) + "/pcrun") + " " + program + " --dir " +
-                          ShellWord(dir.str()) + " --key 2000:Enter >/dev/full 2>" + ShellWord(errFile);
+    using testing_support::ShellQuoted;
+    std::string command = ShellQuoted(std::string(BUILD_DIR) + "/pcrun") + " " + program + " --dir " +
+                          ShellQuoted(dir.str()) + " --key 2000:Enter >/dev/full 2>" + ShellQuoted(errFile);
     int status = std::system(command.c_str());
     std::ifstream err(errFile);
     stderrText.assign(std::istreambuf_iterator<char>(err), {});

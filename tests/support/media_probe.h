@@ -11,13 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+#include "shell_quoted.h"
 
-inline std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+namespace testing_support {
 
 // What `command` writes on its standard output; throws when it fails.
 inline std::string CommandOutput(const std::string& command) {

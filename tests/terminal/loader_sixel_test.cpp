@@ -11,6 +11,7 @@
 
 #include "door_process.h"
 #include "png_reader.h"
+#include "shell_quoted.h"
 #include "sixel_decoder.h"
 #include "temp_dir.h"
 
@@ -29,8 +30,9 @@ constexpr char kSixelAnswer[] = "\x1b[6;16;8t\x1b[?62;4;22c";
 // The headless runner's frame while the picture waits for its key.
 testing_support::Image SnapshotOfTheWaitingPicture(const testing_support::TempDir& dir) {
     const std::string png = dir.str() + "/waiting.png";
-    const std::string command = std::string(BUILD_DIR) + "/pcrun " + kProgram + " --dir " + dir.str() +
-                                " --key 3000:Enter --snapshot 2000:" + png + " >/dev/null 2>&1";
+    const std::string command = testing_support::ShellQuoted(std::string(BUILD_DIR) + "/pcrun") + " " + kProgram +
+                                " --dir " + testing_support::ShellQuoted(dir.str()) + " --key 3000:Enter --snapshot " +
+                                testing_support::ShellQuoted("2000:" + png) + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("pcrun failed: " + command);
     return testing_support::ReadPng(png);
 }
