@@ -16,7 +16,8 @@ run=(
 )
 # pcrun's --video encodes through FFmpeg's libraries (built in when present).
 # The window's end-to-end tests run the programs under Xvfb and compare
-# screenshots; the music tests read real four-channel modules; the video
+# screenshots; the music tests read real four-channel modules and measure the
+# tunes' loudness with libebur128; the video
 # tests read pcrun's videos back with ffprobe and ffmpeg; the terminal's
 # end-to-end test types into orderdesk in tmux; the install test validates the
 # desktop entries and metainfo and lints the .deb.
@@ -24,7 +25,7 @@ test=(
   googletest libgtest-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   xvfb xauth xfonts-base libgl1-mesa-dri xdotool imagemagick x11-utils x11-xkb-utils xkb-data
-  tecnoballz-data ffmpeg tmux
+  tecnoballz-data libebur128-dev ffmpeg tmux
   desktop-file-utils appstream lintian dpkg-dev
 )
 # The web page: emscripten, libopenmpt's source (apt-get source needs
