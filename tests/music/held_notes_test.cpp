@@ -284,6 +284,8 @@ struct WalkCase {
     int heldRows;
 };
 
+void PrintTo(const WalkCase& walk, std::ostream* out) { *out << walk.name; }
+
 std::vector<WalkCase> WalkCases() {
     std::vector<WalkCase> cases;
     cases.push_back({"replayed_every_bar", Fixture({0}).Note(0, 0, 0, 1).Note(0, 16, 0, 1).Note(0, 32, 0, 1).Note(0, 48, 0, 1), 0});
