@@ -9,16 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#ifndef REPO_ROOT
-#error "REPO_ROOT must name the repository's root folder"
-#endif
+#include "committed_tunes.h"
 
 namespace {
 
@@ -43,11 +39,6 @@ const Tune kTunes[] = {
     {"loader/assets/bannera/KV-1.MOD", "thornvex loader 1", {0}, {2, 3, 4, 5}, 3, 2},
     {"loader/assets/bannerb/KV-3.MOD", "thornvex loader 3", {8}, {2, 3, 4, 5, 6, 7}, 2, 3},
 };
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::size_t BigEndianWord(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
     return static_cast<std::size_t>(bytes[offset]) << 8 | bytes[offset + 1];
@@ -95,7 +86,7 @@ std::map<int, double> LoudnessByPosition(const std::vector<std::uint8_t>& bytes,
 class CommittedTune : public testing::TestWithParam<Tune> {
 protected:
     void SetUp() override {
-        bytes_ = ReadBytes(std::string(REPO_ROOT) + "/" + GetParam().path);
+        bytes_ = committed_tunes::Read(GetParam().path);
         ASSERT_GT(bytes_.size(), kHeaderBytes) << GetParam().path << " is missing or truncated";
     }
 
@@ -182,7 +173,7 @@ TEST_P(CommittedTune, TheLeadStandsOverTheChords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loaders, CommittedTune, testing::ValuesIn(kTunes), [](const auto& info) {
-    return std::string(info.param.path).find("KV-1") != std::string::npos ? std::string("KV1") : std::string("KV3");
+    return committed_tunes::TestName(info.param.path);
 });
 
 }  // namespace

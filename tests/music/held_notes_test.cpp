@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -19,9 +17,7 @@
 #include <tuple>
 #include <vector>
 
-#ifndef REPO_ROOT
-#error "REPO_ROOT must name the repository's root folder"
-#endif
+#include "committed_tunes.h"
 
 namespace {
 
@@ -213,26 +209,17 @@ std::string Describe(const std::vector<HeldNote>& holds) {
     return out.str();
 }
 
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class CommittedTuneNotes : public testing::TestWithParam<const char*> {};
 
 TEST_P(CommittedTuneNotes, NoLoopedNoteRingsOnUnplayed) {
-    const std::vector<std::uint8_t> bytes = ReadBytes(std::string(REPO_ROOT) + "/" + GetParam());
+    const std::vector<std::uint8_t> bytes = committed_tunes::Read(GetParam());
     ASSERT_GT(bytes.size(), kPatternsOffset) << GetParam() << " is missing or truncated";
     const std::vector<HeldNote> holds = ModuleWalk(bytes).HoldsLongerThan(kLongestHold);
     EXPECT_TRUE(holds.empty()) << GetParam() << ":" << Describe(holds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loaders, CommittedTuneNotes,
-                         testing::Values("loader/assets/bannera/KV-1.MOD", "loader/assets/bannerb/KV-3.MOD"),
-                         [](const auto& info) {
-                             return std::string(info.param).find("KV-1") != std::string::npos ? std::string("KV1")
-                                                                                              : std::string("KV3");
-                         });
+INSTANTIATE_TEST_SUITE_P(Loaders, CommittedTuneNotes, testing::ValuesIn(committed_tunes::kPaths),
+                         [](const auto& info) { return committed_tunes::TestName(info.param); });
 
 // A small module to show the walk's rules: sample 1 loops, sample 2 does not.
 class Fixture {

@@ -17,17 +17,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "committed_tunes.h"
 #include "module_engine.h"
-
-#ifndef REPO_ROOT
-#error "REPO_ROOT must name the repository's root folder"
-#endif
 
 namespace {
 
@@ -35,11 +30,6 @@ constexpr int kRate = 10000;  // what the loaders ask the player for
 constexpr double kShortTermSeconds = 3.0;
 constexpr double kLongestFlatSeconds = 20.0;
 constexpr double kFlatWithinLu = 0.5;
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // One mono meter at the player's rate.
 class Meter {
@@ -92,7 +82,7 @@ std::vector<Section> Sections(const std::vector<std::uint8_t>& bytes) {
 class TuneLoudness : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        bytes_ = ReadBytes(std::string(REPO_ROOT) + "/" + GetParam());
+        bytes_ = committed_tunes::Read(GetParam());
         ASSERT_GT(bytes_.size(), 1084u) << GetParam() << " is missing or truncated";
         lap_ = openmpt::module(bytes_).get_duration_seconds();
         audio_ = RenderWithThePlayer(bytes_, 2 * lap_);
@@ -163,11 +153,7 @@ TEST_P(TuneLoudness, NeverFlatForLong) {
     EXPECT_LE(longest, kLongestFlatSeconds) << "flat within " << kFlatWithinLu << " LU from " << longestFrom << " s";
 }
 
-INSTANTIATE_TEST_SUITE_P(Loaders, TuneLoudness,
-                         testing::Values("loader/assets/bannera/KV-1.MOD", "loader/assets/bannerb/KV-3.MOD"),
-                         [](const auto& info) {
-                             return std::string(info.param).find("KV-1") != std::string::npos ? std::string("KV1")
-                                                                                              : std::string("KV3");
-                         });
+INSTANTIATE_TEST_SUITE_P(Loaders, TuneLoudness, testing::ValuesIn(committed_tunes::kPaths),
+                         [](const auto& info) { return committed_tunes::TestName(info.param); });
 
 }  // namespace
