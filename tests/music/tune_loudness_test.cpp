@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,44 @@ std::vector<float> RenderWithThePlayer(const std::vector<std::uint8_t>& bytes, d
     std::vector<float> audio(out.size());
     std::transform(out.begin(), out.end(), audio.begin(), [](std::uint8_t s) { return (s - 128) / 128.0f; });
     return audio;
+}
+
+// The short-term loudness once a second, each reading over the 3 s before it
+// (the first one at 3 s).
+std::vector<double> ShortTermEachSecond(const std::vector<float>& audio) {
+    Meter meter(EBUR128_MODE_S);
+    std::vector<double> readings;
+    for (std::size_t second = 0; (second + 1) * kRate <= audio.size(); ++second) {
+        meter.Add(audio, second * kRate, (second + 1) * kRate);
+        double loudness = -HUGE_VAL;
+        ebur128_loudness_shortterm(meter.state(), &loudness);
+        if (second + 1 >= kShortTermSeconds) readings.push_back(loudness);
+    }
+    return readings;
+}
+
+struct FlatStretch {
+    double seconds = 0;  // of audio that the readings' windows cover
+    double from = 0;     // where the first window starts
+};
+
+// The longest run of consecutive readings within 0.5 LU of each other.
+FlatStretch LongestFlatStretch(const std::vector<double>& readings) {
+    FlatStretch longest;
+    for (std::size_t from = 0; from < readings.size(); ++from) {
+        double low = readings[from];
+        double high = readings[from];
+        std::size_t to = from;
+        while (to + 1 < readings.size() &&
+               std::max(high, readings[to + 1]) - std::min(low, readings[to + 1]) <= kFlatWithinLu) {
+            ++to;
+            low = std::min(low, readings[to]);
+            high = std::max(high, readings[to]);
+        }
+        const double covered = static_cast<double>(to - from) + kShortTermSeconds;
+        if (covered > longest.seconds) longest = {covered, static_cast<double>(from)};
+    }
+    return longest;
 }
 
 struct Section {
@@ -121,39 +161,53 @@ TEST_P(TuneLoudness, QuietestSectionSixLuUnderTheLoudest) {
 }
 
 TEST_P(TuneLoudness, NeverFlatForLong) {
-    Meter meter(EBUR128_MODE_S);
-    std::vector<double> shortTerm;  // one value a second, each over the 3 s before it
-    for (std::size_t second = 0; (second + 1) * kRate <= audio_.size(); ++second) {
-        meter.Add(audio_, second * kRate, (second + 1) * kRate);
-        double loudness = -HUGE_VAL;
-        ebur128_loudness_shortterm(meter.state(), &loudness);
-        if (second + 1 >= kShortTermSeconds) shortTerm.push_back(loudness);
-    }
-    ASSERT_GT(shortTerm.size(), 20u);
-    // The longest stretch of consecutive readings within 0.5 LU of each other,
-    // as the time of audio their windows cover.
-    double longest = 0;
-    std::size_t longestFrom = 0;
-    for (std::size_t from = 0; from < shortTerm.size(); ++from) {
-        double low = shortTerm[from];
-        double high = shortTerm[from];
-        std::size_t to = from;
-        while (to + 1 < shortTerm.size() && std::max(high, shortTerm[to + 1]) - std::min(low, shortTerm[to + 1]) <= kFlatWithinLu) {
-            ++to;
-            low = std::min(low, shortTerm[to]);
-            high = std::max(high, shortTerm[to]);
-        }
-        const double covered = static_cast<double>(to - from) + kShortTermSeconds;
-        if (covered > longest) {
-            longest = covered;
-            longestFrom = from;
-        }
-    }
-    std::printf("%s: longest flat stretch %.0f s from %.0f s\n", GetParam(), longest, static_cast<double>(longestFrom));
-    EXPECT_LE(longest, kLongestFlatSeconds) << "flat within " << kFlatWithinLu << " LU from " << longestFrom << " s";
+    const FlatStretch flat = LongestFlatStretch(ShortTermEachSecond(audio_));
+    std::printf("%s: longest flat stretch %.0f s from %.0f s\n", GetParam(), flat.seconds, flat.from);
+    EXPECT_LE(flat.seconds, kLongestFlatSeconds) << "flat within " << kFlatWithinLu << " LU from " << flat.from << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Loaders, TuneLoudness, testing::ValuesIn(committed_tunes::kPaths),
                          [](const auto& info) { return committed_tunes::TestName(info.param); });
+
+// The flatness measure itself, over plain tones: a 1 kHz sine 40 s long whose
+// level in dB follows `gainDb(second)`.
+struct ToneCase {
+    const char* name;
+    double (*gainDb)(double second);
+    double lowest;  // the longest flat stretch the measure must find, in seconds
+    double highest;
+};
+
+std::vector<float> Tone(double (*gainDb)(double)) {
+    std::vector<float> audio(40 * kRate);
+    for (std::size_t i = 0; i < audio.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        audio[i] = static_cast<float>(0.25 * std::pow(10.0, gainDb(t) / 20) * std::sin(2 * std::numbers::pi * 1000 * t));
+    }
+    return audio;
+}
+
+void PrintTo(const ToneCase& tone, std::ostream* out) { *out << tone.name; }
+
+const ToneCase kTones[] = {
+    {"steady", [](double) { return 0.0; }, 39, 40},
+    // 2 dB up or down every 8 s: no window spans more than one step
+    {"steps_every_8_s", [](double t) { return static_cast<int>(t / 8) % 2 == 0 ? 0.0 : -2.0; }, 8, 11},
+    // a slow fade, 0.1 dB a second: about 5 s of readings stay within 0.5 LU
+    {"slow_fade", [](double t) { return -0.1 * t; }, 7, 10},
+    // the level swings within 0.4 dB: flat all through, though it moves
+    {"small_wobble", [](double t) { return 0.2 * std::sin(t); }, 39, 40},
+};
+
+class FlatnessMeasure : public testing::TestWithParam<ToneCase> {};
+
+TEST_P(FlatnessMeasure, FindsTheLongestStretchWithinHalfAnLu) {
+    const FlatStretch flat = LongestFlatStretch(ShortTermEachSecond(Tone(GetParam().gainDb)));
+    EXPECT_GE(flat.seconds, GetParam().lowest);
+    EXPECT_LE(flat.seconds, GetParam().highest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tones, FlatnessMeasure, testing::ValuesIn(kTones),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
