@@ -11,7 +11,9 @@ import { chromium } from 'playwright-core';
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
+// The server's `missing` lists every path it answered with 404.
 export async function servePage(dir) {
+  const missing = [];
   const server = http.createServer((request, response) => {
     const path = new URL(request.url, 'http://page').pathname;
     const file = normalize(join(dir, path === '/' ? 'index.html' : path));
@@ -21,12 +23,13 @@ export async function servePage(dir) {
       response.writeHead(200, { 'content-type': types[extname(file)] || 'application/octet-stream' });
       response.end(body);
     } catch {
+      missing.push(path);
       response.writeHead(404);
       response.end();
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/index.html`, close: () => server.close() };
+  return { url: `http://127.0.0.1:${server.address().port}/index.html`, missing, close: () => server.close() };
 }
 
 // Chromium from CHROMIUM, else the one on PATH.

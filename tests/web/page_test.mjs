@@ -2,13 +2,17 @@
 //   node --test page_test.mjs   (PAGE_DIR=build-web/page PCRUN=build/pcrun)
 // Each loader shows its picture, text screen and credits exactly as pcrun's
 // snapshots of the same moments, with its tune reaching the audio output;
-// orderdesk, given a full request through key events, offers a download whose
-// bytes equal the native program's file for the same keys.
+// orderdesk shows its menu as pcrun does and, given a full request through
+// key events, offers a download whose bytes equal the native program's file
+// for the same keys. All of it twice: the page served over HTTP, and the page
+// as one file opened from the disk with the network off. Neither asks for a
+// file that is not there; the page served as files, opened from the disk,
+// says how to open it instead.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import {
   canvasDifference, launchBrowser, pcrun, servePage, traceTimes, waitForCanvas, waitForKeyWait,
 } from './harness.mjs';
@@ -31,16 +35,50 @@ after(async () => {
   server?.close();
 });
 
-async function openProgram(program) {
-  const context = await browser.newContext({ acceptDownloads: true });
+// The two ways to open the page that run the programs. `failed` collects
+// what the page asked for and did not get: the server's 404s, and for the file
+// every request that would leave the file (the network is off).
+const singleFile = join(pageDir, 'thornvex-release.html');
+const openings = [
+  { how: 'served', url: () => server.url, offline: false },
+  { how: 'one file from the disk', url: () => pathToFileURL(singleFile).href, offline: true },
+];
+
+async function openPage(opening) {
+  const context = await browser.newContext({ acceptDownloads: true, offline: opening.offline });
   const page = await context.newPage();
   const errors = [];
+  const failed = [];
+  const missingBefore = server.missing.length;
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(server.url);
-  // A click is the visitor's gesture that lets the page play sound.
-  await page.click(`button[data-program=${program}]`);
-  return { context, page, errors };
+  page.on('requestfailed', (request) => failed.push(`${request.url().slice(0, 80)}: ${request.failure()?.errorText}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) failed.push(`${response.url()}: ${response.status()}`);
+  });
+  page.on('request', (request) => {
+    if (opening.offline && !/^(data|blob):/.test(request.url()) && request.url() !== opening.url()) {
+      failed.push(`${request.url().slice(0, 80)}: asked for offline`);
+    }
+  });
+  await page.goto(opening.url());
+  const allFailed = () => [...failed, ...server.missing.slice(missingBefore)];
+  return { context, page, errors, failed: allFailed };
 }
+
+async function openProgram(opening, program) {
+  const opened = await openPage(opening);
+  // A click is the visitor's gesture that lets the page play sound.
+  await opened.page.click(`button[data-program=${program}]`);
+  return opened;
+}
+
+test('the one file is self-contained: no script, no WebAssembly and no picture beside it', () => {
+  const html = readFileSync(singleFile, 'utf8');
+  assert.doesNotMatch(html, /<script[^>]+src=/, 'a script from elsewhere');
+  assert.doesNotMatch(html, /<(img|link)[^>]+(src|href)="(?!data:)/, 'a picture or icon from elsewhere');
+  const wasm = readFileSync(join(pageDir, 'programs.wasm')).toString('base64');
+  assert.ok(html.includes(`>${wasm}</script>`), 'the WebAssembly inline, whole');
+});
 
 // The native run's snapshots: the picture waiting for its key, the text
 // screen in the middle of its 1500 ms, and the credits at the end.
@@ -63,10 +101,10 @@ const loaders = [
   { program: 'bannerc', tune: null },
 ];
 
-for (const { program, tune } of loaders) {
-  test(`${program}: picture, key, text screen and credits as on pcrun${tune ? ', with its tune' : ''}`, async () => {
+for (const opening of openings) for (const { program, tune } of loaders) {
+  test(`${opening.how}: ${program}: picture, key, text screen and credits as on pcrun${tune ? ', with its tune' : ''}`, async () => {
     const reference = loaderReference(program, tune);
-    const { context, page, errors } = await openProgram(program);
+    const { context, page, errors, failed } = await openProgram(opening, program);
     try {
       await waitForKeyWait(page);
       assert.equal(await canvasDifference(page, reference.shot('picture.png')), 0, 'the faded-in picture');
@@ -86,6 +124,7 @@ for (const { program, tune } of loaders) {
       assert.equal(await waitForCanvas(page, reference.shot('credits.png'), 2000), 0, 'the credits on the screen');
       assert.equal(await page.textContent('#terminal'), reference.stdout, 'the credits in the terminal');
       assert.deepEqual(errors, []);
+      assert.deepEqual(failed(), [], 'every file the page asks for is there');
     } finally {
       await context.close();
     }
@@ -164,10 +203,19 @@ function orderdeskReference() {
   return readFileSync(join(run.dir, 'TVAt.app'));
 }
 
-test('orderdesk: a request typed in the page downloads the native program\'s file, kept over a reload', async () => {
+// The menu as pcrun shows it once faded in, with nothing typed.
+function orderdeskMenu() {
+  const run = pcrun(pcrunPath, 'orderdesk', ['--snapshot', '6500:menu.png', '--key', '6600:Down', '--key', '6700:Enter']);
+  assert.equal(run.code, 0, run.stdout);
+  return join(run.dir, 'menu.png');
+}
+
+for (const opening of openings) test(`${opening.how}: orderdesk: the menu as on pcrun, and a request typed in the page downloads the native program's file, kept over a reload`, async () => {
   const expected = orderdeskReference();
-  const { context, page, errors } = await openProgram('orderdesk');
+  const menu = orderdeskMenu();
+  const { context, page, errors, failed } = await openProgram(opening, 'orderdesk');
   try {
+    assert.equal(await waitForCanvas(page, menu, 10000), 0, 'the menu');
     await pressWhenAsked(page, 'Enter');
     const download = page.waitForEvent('download', { timeout: 60000 });
     for (const [i, answer] of answers.entries()) {
@@ -196,6 +244,30 @@ test('orderdesk: a request typed in the page downloads the native program\'s fil
     });
     assert.deepEqual(Buffer.from(kept ?? []), expected, 'the request is still there after a reload');
     assert.deepEqual(errors, []);
+    assert.deepEqual(failed(), [], 'every file the page asks for is there');
+  } finally {
+    await context.close();
+  }
+});
+
+// ---- The page served as files, opened from the disk: it cannot load its
+// programs there, and says so and how to open it instead.
+
+test('the page as files opened from the disk names the one file and the command to serve its folder', async () => {
+  const { context, page, errors } = await openPage({ how: 'files from the disk', url: () => pathToFileURL(join(pageDir, 'index.html')).href });
+  try {
+    const notice = page.locator('#fromdisk');
+    assert.ok(await notice.isVisible(), 'the notice shows at once');
+    const text = await notice.textContent();
+    assert.match(text, /thornvex-release\.html/);
+    assert.ok(text.includes(`python3 -m http.server -d '${pageDir}'`), text);
+    await page.click('button[data-program=bannera]');
+    assert.doesNotMatch(await page.textContent('#status'), /running/, 'no run starts that cannot load');
+    // Started from the address, as a bookmark would.
+    await page.goto(`${pathToFileURL(join(pageDir, 'index.html')).href}#bannerc`);
+    assert.ok(await notice.isVisible());
+    await page.waitForTimeout(500);
+    assert.deepEqual(errors, [], 'no uncaught error');
   } finally {
     await context.close();
   }
