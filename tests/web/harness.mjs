@@ -1,13 +1,13 @@
 // What the page's tests and benchmark share: a static file server on
 // 127.0.0.1 for the built page, headless Chromium driven over the DevTools
-// protocol (playwright-core), pcrun runs for the native reference, and the
+// protocol (playwright-core), Firefox over WebDriver BiDi, pcrun runs for the native reference, and the
 // canvas compared with PNG snapshots inside the page.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
-import { chromium } from 'playwright-core';
+import { chromium, firefox } from 'playwright-core';
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
@@ -43,6 +43,27 @@ export function launchBrowser() {
     executablePath: chromiumPath(),
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// Firefox from FIREFOX, else the one on PATH; null where none is installed.
+export function firefoxPath() {
+  if (process.env.FIREFOX) return process.env.FIREFOX;
+  try {
+    return execFileSync('sh', ['-c', 'command -v firefox-esr || command -v firefox'], { encoding: 'utf8' }).trim();
+  } catch {
+    return null;
+  }
+}
+
+// The installed Firefox itself, driven over WebDriver BiDi. Its sound goes
+// to a stand-in output (a machine without a sound device keeps a real one
+// suspended), as Chromium's headless output is one.
+export function launchFirefox() {
+  return firefox.launch({
+    channel: 'moz-firefox',
+    executablePath: firefoxPath(),
+    firefoxUserPrefs: { 'media.cubeb.force_mock_context': true },
   });
 }
 

@@ -4,17 +4,19 @@
 // snapshots of the same moments, with its tune reaching the audio output;
 // orderdesk shows its menu as pcrun does and, given a full request through
 // key events, offers a download whose bytes equal the native program's file
-// for the same keys. All of it twice: the page served over HTTP, and the page
-// as one file opened from the disk with the network off. Neither asks for a
-// file that is not there; the page served as files, opened from the disk,
-// says how to open it instead.
+// for the same keys. All of it in Chromium for the page served over HTTP and
+// for the page as one file opened from the disk with the network off, and in
+// Firefox (where installed) for the one file. No opening asks for a file that
+// is not there; the page served as files, opened from the disk, says how to
+// open it instead.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import {
-  canvasDifference, launchBrowser, pcrun, servePage, traceTimes, waitForCanvas, waitForKeyWait,
+  canvasDifference, firefoxPath, launchBrowser, launchFirefox, pcrun, servePage, traceTimes, waitForCanvas,
+  waitForKeyWait,
 } from './harness.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -22,16 +24,31 @@ const pageDir = process.env.PAGE_DIR || join(root, 'build-web/page');
 const pcrunPath = process.env.PCRUN || join(root, 'build/pcrun');
 
 let server;
-let browser;
+
+// The browsers, each started when a test first needs it. Chromium runs every
+// test; Firefox, where it is installed, the page from the disk.
+const engines = {
+  chromium: { name: 'Chromium', launch: launchBrowser, missing: false, downloadEvents: true },
+  // Firefox driven over BiDi reports no download: there the test takes the
+  // download the page offers from the link it clicks.
+  firefox: {
+    name: 'Firefox', launch: launchFirefox, missing: !firefoxPath() && 'no Firefox installed (firefox-esr)',
+    downloadEvents: false,
+  },
+};
+
+function browserOf(engine) {
+  engine.browser ??= engine.launch();
+  return engine.browser;
+}
 
 before(async () => {
   assert.ok(existsSync(join(pageDir, 'index.html')), `no page in ${pageDir}: make web first`);
   server = await servePage(pageDir);
-  browser = await launchBrowser();
 });
 
 after(async () => {
-  await browser?.close();
+  for (const engine of Object.values(engines)) await (await engine.browser)?.close();
   server?.close();
 });
 
@@ -39,13 +56,30 @@ after(async () => {
 // what the page asked for and did not get: the server's 404s, and for the file
 // every request that would leave the file (the network is off).
 const singleFile = join(pageDir, 'thornvex-release.html');
+const served = { how: 'served', url: () => server.url, offline: false };
+const oneFile = { how: 'one file from the disk', url: () => pathToFileURL(singleFile).href, offline: true };
+const filesFromDisk = { how: 'files from the disk', url: () => pathToFileURL(join(pageDir, 'index.html')).href };
 const openings = [
-  { how: 'served', url: () => server.url, offline: false },
-  { how: 'one file from the disk', url: () => pathToFileURL(singleFile).href, offline: true },
+  { engine: engines.chromium, ...served },
+  { engine: engines.chromium, ...oneFile },
+  { engine: engines.firefox, ...oneFile },
 ];
+const title = (opening, what) =>
+  `${opening.engine === engines.chromium ? '' : `${opening.engine.name}, `}${opening.how}: ${what}`;
 
 async function openPage(opening) {
+  const browser = await browserOf(opening.engine);
   const context = await browser.newContext({ acceptDownloads: true, offline: opening.offline });
+  if (!opening.engine.downloadEvents) {
+    await context.addInitScript(() => {
+      const click = HTMLAnchorElement.prototype.click;
+      window.offeredDownloads = [];
+      HTMLAnchorElement.prototype.click = function clickAndNote() {
+        if (this.download) window.offeredDownloads.push({ name: this.download, href: this.href });
+        return click.call(this);
+      };
+    });
+  }
   const page = await context.newPage();
   const errors = [];
   const failed = [];
@@ -57,12 +91,33 @@ async function openPage(opening) {
   });
   page.on('request', (request) => {
     if (opening.offline && !/^(data|blob):/.test(request.url()) && request.url() !== opening.url()) {
-      failed.push(`${request.url().slice(0, 80)}: asked for offline`);
+      failed.push(`${request.url().slice(0, 80)}: asked for beside the one file`);
     }
   });
   await page.goto(opening.url());
   const allFailed = () => [...failed, ...server.missing.slice(missingBefore)];
   return { context, page, errors, failed: allFailed };
+}
+
+// Waits from now for the page's first download; returns a function that
+// gives its name and bytes.
+function firstDownload(engine, page) {
+  const timeout = 60000;
+  if (engine.downloadEvents) {
+    const event = page.waitForEvent('download', { timeout });
+    return async () => {
+      const file = await event;
+      return { name: file.suggestedFilename(), bytes: readFileSync(await file.path()) };
+    };
+  }
+  return async () => {
+    await page.waitForFunction(() => window.offeredDownloads.length > 0, null, { timeout });
+    const { name, bytes } = await page.evaluate(async () => {
+      const offered = window.offeredDownloads[0];
+      return { name: offered.name, bytes: [...new Uint8Array(await (await fetch(offered.href)).arrayBuffer())] };
+    });
+    return { name, bytes: Buffer.from(bytes) };
+  };
 }
 
 async function openProgram(opening, program) {
@@ -102,7 +157,8 @@ const loaders = [
 ];
 
 for (const opening of openings) for (const { program, tune } of loaders) {
-  test(`${opening.how}: ${program}: picture, key, text screen and credits as on pcrun${tune ? ', with its tune' : ''}`, async () => {
+  const what = `${program}: picture, key, text screen and credits as on pcrun${tune ? ', with its tune' : ''}`;
+  test(title(opening, what), { skip: opening.engine.missing }, async () => {
     const reference = loaderReference(program, tune);
     const { context, page, errors, failed } = await openProgram(opening, program);
     try {
@@ -210,14 +266,16 @@ function orderdeskMenu() {
   return join(run.dir, 'menu.png');
 }
 
-for (const opening of openings) test(`${opening.how}: orderdesk: the menu as on pcrun, and a request typed in the page downloads the native program's file, kept over a reload`, async () => {
+const orderdeskTitle = 'orderdesk: the menu as on pcrun, and a request typed in the page downloads the native ' +
+  'program\'s file, kept over a reload';
+for (const opening of openings) test(title(opening, orderdeskTitle), { skip: opening.engine.missing }, async () => {
   const expected = orderdeskReference();
   const menu = orderdeskMenu();
   const { context, page, errors, failed } = await openProgram(opening, 'orderdesk');
   try {
     assert.equal(await waitForCanvas(page, menu, 10000), 0, 'the menu');
     await pressWhenAsked(page, 'Enter');
-    const download = page.waitForEvent('download', { timeout: 60000 });
+    const download = firstDownload(opening.engine, page);
     for (const [i, answer] of answers.entries()) {
       // The board's name and the co-sysops come from a German keyboard.
       await typeWhenAsked(page, answer, i === 0 || i === 11);
@@ -227,9 +285,9 @@ for (const opening of openings) test(`${opening.how}: orderdesk: the menu as on 
       }
       await pressWhenAsked(page, 'Enter');
     }
-    const file = await download;
-    assert.equal(file.suggestedFilename(), 'TVAt.app');
-    assert.deepEqual(readFileSync(await file.path()), expected);
+    const file = await download();
+    assert.equal(file.name, 'TVAt.app');
+    assert.deepEqual(file.bytes, expected);
 
     await pressWhenAsked(page, 'ArrowDown');
     await pressWhenAsked(page, 'Enter');
@@ -253,8 +311,9 @@ for (const opening of openings) test(`${opening.how}: orderdesk: the menu as on 
 // ---- The page served as files, opened from the disk: it cannot load its
 // programs there, and says so and how to open it instead.
 
-test('the page as files opened from the disk names the one file and the command to serve its folder', async () => {
-  const { context, page, errors } = await openPage({ how: 'files from the disk', url: () => pathToFileURL(join(pageDir, 'index.html')).href });
+for (const engine of Object.values(engines)) test(title({ engine, how: 'the page as files from the disk' },
+  'names the one file and the command to serve its folder'), { skip: engine.missing }, async () => {
+  const { context, page, errors } = await openPage({ engine, ...filesFromDisk });
   try {
     const notice = page.locator('#fromdisk');
     assert.ok(await notice.isVisible(), 'the notice shows at once');
@@ -262,9 +321,11 @@ test('the page as files opened from the disk names the one file and the command 
     assert.match(text, /thornvex-release\.html/);
     assert.ok(text.includes(`python3 -m http.server -d '${pageDir}'`), text);
     await page.click('button[data-program=bannera]');
-    assert.doesNotMatch(await page.textContent('#status'), /running/, 'no run starts that cannot load');
+    await page.waitForTimeout(500);
+    assert.ok(await page.locator('#player').isHidden(), 'no run starts that cannot load');
+    assert.equal(await page.textContent('#status'), '');
     // Started from the address, as a bookmark would.
-    await page.goto(`${pathToFileURL(join(pageDir, 'index.html')).href}#bannerc`);
+    await page.goto(`${filesFromDisk.url()}#bannerc`);
     assert.ok(await notice.isVisible());
     await page.waitForTimeout(500);
     assert.deepEqual(errors, [], 'no uncaught error');
