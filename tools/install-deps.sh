@@ -33,6 +33,9 @@ web=(emscripten dpkg-dev chromium)
 command -v npm >/dev/null || web+=(npm)
 # The fuzzer is clang's libFuzzer, whose runtime is a package of its own.
 ci=(clang libclang-rt-14-dev)
+# The web page's tests run the page from the disk in Firefox too where it is
+# installed (they skip it elsewhere); CI has it.
+ci+=(firefox-esr)
 
 case $what in
   run) packages=("${run[@]}") ;;

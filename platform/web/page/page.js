@@ -32,7 +32,8 @@ function programsBinary() {
 // Opened from the disk as files: say how to open it instead, with this
 // folder's own path in the command.
 function showFromDisk() {
-  const folder = decodeURIComponent(location.pathname.replace(/\/[^/]*$/, '')) || '/';
+  // file:///C:/dir/index.html is C:/dir on Windows.
+  const folder = decodeURIComponent(location.pathname.replace(/\/[^/]*$/, '')).replace(/^\/([A-Za-z]:)/, '$1') || '/';
   $('servecommand').textContent = `python3 -m http.server -d '${folder.replaceAll("'", "'\\''")}'`;
   $('fromdisk').hidden = false;
 }
