@@ -52,7 +52,7 @@ after(async () => {
   server?.close();
 });
 
-// The two ways to open the page that run the programs. `failed` collects
+// The ways to open the page that run the programs. `failed` collects
 // what the page asked for and did not get: the server's 404s, and for the file
 // every request that would leave the file (the network is off).
 const singleFile = join(pageDir, 'thornvex-release.html');
