@@ -96,24 +96,31 @@ export function traceTimes(traceFile, match) {
     .filter(match).map((event) => event.t / 1000);
 }
 
-// How many pixels of the canvas differ from the PNG (or -1 when the sizes
-// differ), decoded by the page's own image decoder.
-export function canvasDifference(page, pngFile) {
+// How many pixels of the canvas (or of another canvas or picture on the
+// page) differ from the PNG, or -1 when the sizes differ; both decoded by the
+// page's own image decoder.
+export function canvasDifference(page, pngFile, selector = '#canvas') {
   const png = readFileSync(pngFile).toString('base64');
-  return page.evaluate(async (base64) => {
+  return page.evaluate(async ([base64, shown]) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const canvas = document.getElementById('canvas');
-    if (image.width !== canvas.width || image.height !== canvas.height) return -1;
-    const scratch = new OffscreenCanvas(image.width, image.height).getContext('2d');
-    scratch.drawImage(image, 0, 0);
-    const want = scratch.getImageData(0, 0, image.width, image.height).data;
-    const have = canvas.getContext('2d').getImageData(0, 0, image.width, image.height).data;
+    const element = document.querySelector(shown);
+    if (element.decode) await element.decode();
+    const width = element.naturalWidth ?? element.width;
+    const height = element.naturalHeight ?? element.height;
+    if (image.width !== width || image.height !== height) return -1;
+    const pixels = (source) => {
+      const scratch = new OffscreenCanvas(width, height).getContext('2d');
+      scratch.drawImage(source, 0, 0);
+      return scratch.getImageData(0, 0, width, height).data;
+    };
+    const want = pixels(image);
+    const have = pixels(element);
     let differ = 0;
     for (let i = 0; i < want.length; i += 4)
       if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) ++differ;
     return differ;
-  }, png);
+  }, [png, selector]);
 }
 
 // Polls until the canvas equals the PNG; returns the last difference.

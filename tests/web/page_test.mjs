@@ -4,11 +4,11 @@
 // snapshots of the same moments, with its tune reaching the audio output;
 // orderdesk shows its menu as pcrun does and, given a full request through
 // key events, offers a download whose bytes equal the native program's file
-// for the same keys. All of it in Chromium for the page served over HTTP and
-// for the page as one file opened from the disk with the network off, and in
-// Firefox (where installed) for the one file. No opening asks for a file that
-// is not there; the page served as files, opened from the disk, says how to
-// open it instead.
+// for the same keys; the picker's previews are those same screens. All of it
+// in Chromium for the page served over HTTP and for the page as one file
+// opened from the disk with the network off, and in Firefox (where installed)
+// for the one file. No opening asks for a file that is not there; the page
+// served as files, opened from the disk, says how to open it instead.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -164,6 +164,8 @@ for (const opening of openings) for (const { program, tune } of loaders) {
     try {
       await waitForKeyWait(page);
       assert.equal(await canvasDifference(page, reference.shot('picture.png')), 0, 'the faded-in picture');
+      assert.equal(await canvasDifference(page, reference.shot('picture.png'), `button[data-program=${program}] img`),
+        0, 'the picker\'s preview is the picture');
 
       if (tune) {
         await page.waitForFunction(() => window.pcState.audioOutputLevel() > 0.01, null, { timeout: 5000 });
@@ -274,6 +276,8 @@ for (const opening of openings) test(title(opening, orderdeskTitle), { skip: ope
   const { context, page, errors, failed } = await openProgram(opening, 'orderdesk');
   try {
     assert.equal(await waitForCanvas(page, menu, 10000), 0, 'the menu');
+    assert.equal(await canvasDifference(page, menu, 'button[data-program=orderdesk] img'), 0,
+      'the picker\'s preview is the menu');
     await pressWhenAsked(page, 'Enter');
     const download = firstDownload(opening.engine, page);
     for (const [i, answer] of answers.entries()) {
