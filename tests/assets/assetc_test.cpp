@@ -29,7 +29,9 @@ struct Edition {
           screen(ReadBinScreen(kLoaderAssets + name + "/textscreen.bin")),
           credits(ReadLines(kLoaderAssets + name + "/credits.txt")) {}
 
-    LoaderAssets Check() const { return CheckLoaderAssets(rules, picture, "picture.png", screen, credits, "credits.txt"); }
+    LoaderAssets Check() const {
+        return CheckLoaderAssets(rules, picture, "picture.png", screen, "textscreen.bin", credits, "credits.txt");
+    }
     uint8_t& Element(int row, int column) { return picture.pixels[(row - 1) * 319 + (column - 1)]; }
 };
 
@@ -111,7 +113,7 @@ TEST(OrderdeskScreenRules, EachBrokenRuleIsNamed) {
          "menu_request.bin", "row 10 columns 53-72 must be a rule"},
         {[](OrderdeskScreens& s) { AttrCell(s.menuRequest, 72, 11) = 0x70; }, "menu_request.bin", "the lit bar on row 11"},
         {[](OrderdeskScreens& s) { AttrCell(s.menuQuit, 53, 11) = 0x60; }, "menu_quit.bin", "the unlit bar on row 11"},
-        {[](OrderdeskScreens& s) { CharCell(s.menuQuit, 10, 20) ^= 1; }, "menu_quit.bin", "same characters"},
+        {[](OrderdeskScreens& s) { CharCell(s.menuQuit, 10, 20) = CharCell(s.menuQuit, 10, 20) == 'x' ? 'y' : 'x'; }, "menu_quit.bin", "same characters"},
         {[](OrderdeskScreens& s) { AttrCell(s.menuQuit, 10, 20) ^= 1; }, "menu_quit.bin", "only in the bars"},
         {[](OrderdeskScreens& s) { AttrCell(s.form, 60, 11) = 0x10; }, "form.bin", "row 11 column 60 must be blank light grey"},
         {[](OrderdeskScreens& s) { CharCell(s.form, 56, 9) = 'X'; }, "form.bin", "row 9 column 56"},

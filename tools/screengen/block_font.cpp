@@ -96,8 +96,8 @@ const std::vector<Glyph> kBoldGlyphs = {
            "##.....", "##.....", "##....."}},
     {'R', {"######.", "#######", "##...##", "##...##", "##...##", "######.", "######.", "##..##.", "##...##",
            "##...##", "##...##", "##...##"}},
-    {'S', {".######", "#######", "##.....", "##.....", "##.....", "######.", ".######", ".....##", ".....##",
-           ".....##", "#######", "######."}},
+    {'S', {".#####.", "#######", "##...##", "##.....", "##.....", "######.", ".######", ".....##", ".....##",
+           "##...##", "#######", ".#####."}},
     {'T', {"########", "########", "...##...", "...##...", "...##...", "...##...", "...##...", "...##...", "...##...",
            "...##...", "...##...", "...##..."}},
     {'V', {"##....##", "##....##", "##....##", "##....##", "##....##", "##....##", ".##..##.", ".##..##.", "..####..",
@@ -175,13 +175,12 @@ std::optional<Cell> RowEntry(const std::vector<std::optional<Cell>>& rows, int r
 }
 
 // The colour a shaded cell reads as from a distance: a dark shade is three quarters its
-// foreground, a light one three quarters its background; a medium shade reads as either.
-int DominantColour(const Cell& shaded, int own) {
-    const int fg = shaded.attr & 0x0F;
-    const int bg = shaded.attr >> 4;
-    if (shaded.ch == cp437::kDarkShade) return fg;
-    if (shaded.ch == cp437::kLightShade) return bg;
-    return own == bg ? bg : fg;
+// foreground, a light one three quarters its background. A medium shade is half and half, but
+// its foreground is the dots the eye follows: a half block in its background colour beside it
+// reads as a flat blob of the darker colour.
+int DominantColour(const Cell& shaded) {
+    if (shaded.ch == cp437::kLightShade) return shaded.attr >> 4;
+    return shaded.attr & 0x0F;
 }
 
 // In a row that shows its full cells shaded, a letter pixel in a half-covered cell takes the
@@ -189,7 +188,7 @@ int DominantColour(const Cell& shaded, int own) {
 std::optional<int> EdgeColourOf(const LogoStyle& style, Paint paint, int y, const std::optional<Cell>& shaded) {
     const std::optional<int> colour = ColourOf(style, paint, y);
     if (paint != Paint::kLetter || !shaded || !colour) return colour;
-    return DominantColour(*shaded, *colour);
+    return DominantColour(*shaded);
 }
 
 bool ColumnCovered(const LetterMask& mask, int x, int row) { return mask.At(x, 2 * row) || mask.At(x, 2 * row + 1); }

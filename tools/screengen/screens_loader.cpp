@@ -164,11 +164,11 @@ TextCanvas BannerBScreen() {
     DripsUnder(s, 3, 2, verdant, {{4, 2}, {11, 1}, {23, 3}, {28, 2}, {58, 1}}, {2, 2, 8});
     DripsUnder(s, 33, 10, abyss, {{6, 2}, {22, 1}, {40, 2}}, {2, 2, 8});
 
-    s.Box(3, 12, 27, 3, Frame::kDoubleSides, Attr(2));
-    s.Put(5, 13, kBullet, Attr(2));
-    s.Text(7, 13, "TVX World HQ", Attr(10));
-    s.Put(20, 13, kBullet, Attr(2));
-    s.Text(22, 13, "est. 1992", Attr(2));
+    // The board's tag, boxed, clear of the second line's lettering.
+    s.Box(3, 12, 28, 3, Frame::kDoubleSides, Attr(2));
+    s.Text(5, 13, "TVX World HQ", Attr(10));
+    s.Put(18, 13, kBullet, Attr(2));
+    s.Text(20, 13, "est. 1992", Attr(2));
 
     // The node panel: a green title bar, the details in two columns on a dark green ground.
     HeaderBar(s, 3, 18, 76, "the verdant abyss", 2, 15);

@@ -92,7 +92,7 @@ Picture MakeBannera() {
     DrawTextCentred(canvas, "TVX 1994", panelCentre, 174, small);
     // The artist's tag, small and dim in the lower right corner.
     const TextStyle tag{.ramp = &colours.grey, .curve = {{0, 0.45}, {1, 0.25}}, .edgeLight = 0.05};
-    DrawText(canvas, "KLN!", kPictureWidth - 14 - TextWidth("KLN!", tag), 177, tag);
+    DrawText(canvas, "ASH", kPictureWidth - 14 - TextWidth("ASH", tag), 177, tag);
     DrawGlowBar(canvas, 10, kPictureWidth - 10, 189, colours.orange);
 
     // Glints where the light catches the upper corners of a few letters.

@@ -18,7 +18,7 @@ namespace {
 // Element column x shows at screen column x + 2, so the screen's middle column 160 is 158.
 constexpr int kCentre = 158;
 // The logo's lines are centred in the space right of the crystal.
-constexpr int kLogoCentre = 208;
+constexpr int kLogoCentre = 203;
 constexpr int kDrawnWidth = kPictureWidth - 1;
 // Icicles hang only where this much clear space lies under an edge, so none grows into a letter's counter.
 constexpr int kOpenBelow = 30;
@@ -172,7 +172,7 @@ Picture MakeBannerc() {
     const int pointWidth = LogoWidth("POINT", logo) + logo.depth;
     const DrawnLogo point = DrawLogo(canvas, "POINT", kLogoCentre - pointWidth / 2, 62, logo);
 
-    DrawCrystal(canvas, 54, 62, 47, {&colours.ice, &colours.cyan, colours.ice.Brightest()});
+    DrawCrystal(canvas, 52, 62, 45, {&colours.ice, &colours.cyan, colours.ice.Brightest()});
     DrawIcicles(canvas, glacier.solid, colours);
     DrawIcicles(canvas, point.solid, colours);
 
@@ -189,9 +189,9 @@ Picture MakeBannerc() {
         {300, 124, 16}, {62, 146, 14}, {252, 144, 21}, {150, 150, 8}, {196, 156, 13}, {110, 158, 17}, {30, 140, 10},
     };
     for (const auto& star : stars) canvas.Set(star.x, star.y, colours.cyan.Step(star.brightness));
-    // The artist's tag, small and dim in the upper right corner of the sky.
+    // The picture's artist's tag, small and dim in the upper left corner of the sky, clear of the lettering.
     const TextStyle tag{.ramp = &colours.blue, .curve = {{0, 0.55}, {1, 0.35}}, .edgeLight = 0.05};
-    DrawText(canvas, "UMB", kDrawnWidth - 10 - TextWidth("UMB", tag), 3, tag);
+    DrawText(canvas, "FRB", 6, 3, tag);
     const std::uint8_t glint = colours.ice.Brightest();
     DrawSparkle(canvas, 88, 104, 3, colours.cyan, glint);
     DrawSparkle(canvas, 296, 84, 3, colours.cyan, glint);
