@@ -121,6 +121,32 @@ TEST(OrderdeskScreenRules, EachBrokenRuleIsNamed) {
              for (int c = 1; c <= 80; ++c) CharCell(s.intro, c, 13) = ' ';
          },
          "intro.bin", "row 13 must hold the program's title"},
+        {[](OrderdeskScreens& s) {
+             for (int c = 80; c > 3; --c) CharCell(s.intro, c, 13) = CharCell(s.intro, c - 3, 13);
+         },
+         "intro.bin", "the program's title on row 13 must be centred"},
+        {[](OrderdeskScreens& s) { CharCell(s.menuRequest, 54, 9) = CharCell(s.menuQuit, 54, 9) = ' '; },
+         "menu_request.bin", "the requester's title on row 9 must start in column 54"},
+        {[](OrderdeskScreens& s) { CharCell(s.menuRequest, 60, 9) = CharCell(s.menuQuit, 60, 9) = 0xE1; },
+         "menu_request.bin", "the requester's title on row 9 must be plain ASCII text"},
+        {[](OrderdeskScreens& s) {
+             for (int c = 53; c <= 72; ++c) CharCell(s.menuRequest, c, 14) = CharCell(s.menuQuit, c, 14) = ' ';
+         },
+         "menu_request.bin", "row 14 columns 53-72 must hold the version tag \"v1.0\""},
+        {[](OrderdeskScreens& s) { AttrCell(s.form, 5, 20) ^= 1; }, "form.bin",
+         "may differ from menu_request.bin only in the panel's field ground (row 20 column 5 differs)"},
+        {[](OrderdeskScreens& s) { AttrCell(s.intro, 1, 1) |= 0x80; }, "intro.bin", "no cell may blink (row 1 column 1"},
+        // A corner set on the end of the exit screen's double rule turns it into a frame that never closes.
+        {[](OrderdeskScreens& s) {
+             int c = 1;
+             while (CharCell(s.exit, c, 11) != 0xCD) ++c;
+             CharCell(s.exit, c, 11) = 0xC9;
+         },
+         "exit.bin", "every frame must be closed"},
+        {[](OrderdeskScreens& s) {
+             CharCell(s.menuRequest, 73, 11) = CharCell(s.menuQuit, 73, 11) = CharCell(s.form, 73, 11) = '!';
+         },
+         "menu_request.bin", "every frame must be closed: the line from row 10 column 73 runs into '!' at row 11 column 73"},
     };
     for (const Case& c : cases) {
         Screens screens;
