@@ -85,12 +85,19 @@ void DrawPeak(Canvas& canvas, const Peak& peak, int foot, const Colours& colours
                 canvas.Set(x, y, y == top && lit ? colours.ice.Brightest() : nearest(colours.ice, t));
                 continue;
             }
-            double t = peak.light * (lit ? 0.9 : 0.45) * (1.0 - fall);
-            const unsigned h = Hash(peak.seed, x, y);
-            if (lit && (x + 2 * y + static_cast<int>(peak.seed)) % 11 == 0 && h % 3 != 0) t -= 0.18;  // gullies
-            if (h % 17 == 0) t += lit ? 0.12 : 0.08;                                                   // scree
-            if (y - top < 2 && lit) t += 0.1;                                                          // lit crest
-            canvas.Set(x, y, colours.blue.Dithered(t, x, y));
+            // The rock in faces: a lit face, a shaded one, and between the ridge and a spur that runs down
+            // the lit side a half-lit one; each face one flat step of blue that deepens in bands towards the
+            // foot, so the planes read from afar rather than a speckle.
+            // A spur splits each face: on the lit side a half-lit plane between it and the ridge, on the shaded
+            // side a deeper plane beyond it; where the spur starts varies from peak to peak.
+            const double spurLit = peak.summitX - 0.5 * below / peak.slopeLeft + 4 + static_cast<int>(peak.seed % 5);
+            const double spurShade = ridge + 0.6 * below / peak.slopeRight - 2 - static_cast<int>(peak.seed % 4);
+            const bool lower = below > height / 3 + static_cast<int>(peak.seed % 6);
+            const double face = lit ? (x > spurLit && lower ? 0.68 : 0.9) : (x > spurShade && lower ? 0.32 : 0.45);
+            double t = peak.light * face * (1.0 - std::floor(fall * 6) / 6.5);
+            if (std::abs(x - ridge) < 1) t += 0.1;  // the ridge's edge catches the light
+            if (y - top < 2 && lit) t += 0.1;                       // lit crest
+            canvas.Set(x, y, nearest(colours.blue, t));
         }
     }
 }
