@@ -65,9 +65,8 @@ uint8_t ArmsOf(uint8_t ch) {
 // A corner turns a line: a group of lines with one is a frame, one without is
 // a rule (open ends and all).
 bool IsCorner(uint8_t arms) {
-    bool vertical = arms & (kUp | kDown), horizontal = arms & (kLeft | kRight);
-    return vertical && horizontal && arms != (kUp | kDown | kLeft | kRight) &&
-           (arms & (kUp | kDown)) != (kUp | kDown) && (arms & (kLeft | kRight)) != (kLeft | kRight);
+    const uint8_t vertical = arms & (kUp | kDown), horizontal = arms & (kLeft | kRight);
+    return (vertical == kUp || vertical == kDown) && (horizontal == kLeft || horizontal == kRight);
 }
 
 struct Step {
