@@ -205,6 +205,9 @@ TEST(BrokenEdits, StopTheBuildWithTheFileAndTheRulesName) {
         // A figure typed over the right side of the node panel's frame (row 21, column 76).
         {"bannerb", "textscreen.bin", editText("textscreen.bin", [](std::string& b) { b[(20 * 80 + 75) * 2] = '9'; }),
          "every frame must be closed: the line from row 20 column 76 runs into '9' at row 21 column 76"},
+        // Text run on over the right side of the recruiting panel's half-block frame (row 18, column 38).
+        {"bannera", "textscreen.bin", editText("textscreen.bin", [](std::string& b) { b[(17 * 80 + 37) * 2] = '.'; }),
+         "every frame must be closed: the half-block frame's right side is broken by '.' at row 18 column 38"},
         {"bannera", "textscreen.bin",
          editText("textscreen.bin", [](std::string& b) { b[(23 * 80 + 10) * 2 + 1] = '\x8E'; }), "no cell may blink"},
         {"bannerc", "textscreen.bin", editText("textscreen.bin", [](std::string& b) { b.resize(3000); }),

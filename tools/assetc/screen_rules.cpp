@@ -106,6 +106,40 @@ private:
     const std::array<uint8_t, 4000>& screen_;
 };
 
+// Frames of half blocks: a run of lower halves along the top, upper halves along the bottom, a right
+// half down the left side and a left half down the right, all in one colour. A frame starts where a
+// lower half has a right half of its colour under it; from there each edge must run whole.
+void CheckHalfBlockFrames(const Lines& lines, const std::array<uint8_t, 4000>& screen, const std::string& file) {
+    constexpr uint8_t kLower = 0xDC, kUpper = 0xDF, kLeftHalf = 0xDD, kRightHalf = 0xDE;
+    auto colour = [&](int column, int row) { return screen[((row - 1) * kColumns + column - 1) * 2 + 1] & 0x0F; };
+    auto is = [&](int column, int row, uint8_t ch, int ink) {
+        return lines.Char(column, row) == ch && colour(column, row) == ink;
+    };
+    auto open = [&](int column, int row, const std::string& edge) {
+        const uint8_t ch = lines.Char(column, row);
+        std::string what = ch > 0x20 && ch < 0x7F ? std::string("'") + static_cast<char>(ch) + "'"
+                                                  : "character " + std::to_string(ch);
+        throw AssetError(file, "every frame must be closed: the half-block frame's " + edge + " is broken by " + what +
+                                   " at " + Cell(column, row));
+    };
+    for (int row = 1; row < kRows; ++row) {
+        for (int left = 1; left < kColumns; ++left) {
+            const int ink = colour(left, row);
+            if (!is(left, row, kLower, ink) || !is(left, row + 1, kRightHalf, ink)) continue;
+            if (left > 1 && is(left - 1, row, kLower, ink)) continue;  // inside a longer top edge
+            int bottom = row + 1;
+            while (bottom <= kRows && is(left, bottom, kRightHalf, ink)) ++bottom;
+            if (!is(left, bottom, kUpper, ink)) open(left, bottom, "left side");
+            int right = left;
+            while (right < kColumns && is(right + 1, row, kLower, ink)) ++right;
+            for (int r = row + 1; r < bottom; ++r)
+                if (!is(right, r, kLeftHalf, ink)) open(right, r, "right side");
+            for (int c = left; c <= right; ++c)
+                if (!is(c, bottom, kUpper, ink)) open(c, bottom, "bottom");
+        }
+    }
+}
+
 }  // namespace
 
 void CheckScreenRules(const std::array<uint8_t, 4000>& screen, const std::string& file) {
@@ -165,6 +199,7 @@ void CheckScreenRules(const std::array<uint8_t, 4000>& screen, const std::string
                                        what + " at " + Cell(c, r));
         }
     }
+    CheckHalfBlockFrames(lines, screen, file);
 }
 
 }  // namespace assetc

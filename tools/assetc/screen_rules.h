@@ -1,6 +1,6 @@
 // The rules every 80x25 text screen of the release keeps, whichever program
-// shows it: no blinking cells, and every frame drawn with line characters
-// closed, with nothing typed over its lines.
+// shows it: no blinking cells, and every frame, drawn with line characters or
+// with half blocks, closed, with nothing typed over its edges.
 #pragma once
 
 #include <array>
