@@ -209,6 +209,16 @@ Cell FullLetterCell(const LetterMask& mask, const LogoStyle& style, int x, int r
     return cell;
 }
 
+// A cell that the letters cover in one half only, at the outer end of a stroke that the cell
+// beside it on the row covers whole: the corner a round letter turns at its foot or head.
+bool IsRoundedCorner(const LetterMask& mask, int x, int row, Paint top, Paint bottom) {
+    // One half letter, the other bare ground (a shadow there keeps its half block).
+    if (!((top == Paint::kLetter && bottom == Paint::kNone) || (top == Paint::kNone && bottom == Paint::kLetter)))
+        return false;
+    auto whole = [&](int column) { return mask.At(column, 2 * row) && mask.At(column, 2 * row + 1); };
+    return (whole(x + 1) && !ColumnCovered(mask, x - 1, row)) || (whole(x - 1) && !ColumnCovered(mask, x + 1, row));
+}
+
 }  // namespace
 
 int LogoColumns(const LetterMask& mask, const LogoStyle& style) { return mask.Width() + style.shadowRight; }
@@ -229,6 +239,12 @@ void DrawLogo(TextCanvas& canvas, int column, int row, const LetterMask& mask, c
                 cell = FullLetterCell(mask, style, x, r, cell);
             } else if (top == Paint::kShadow && bottom == Paint::kShadow && style.shadowFill) {
                 cell = *style.shadowFill;
+            } else if (IsRoundedCorner(mask, x, r, top, bottom) && shaded && shaded->ch != cp437::kDarkShade &&
+                       Background(cell.attr) == 0) {
+                // A rounded corner in a row shaded half and half or lighter: a flat half block there
+                // would stand out of the texture, so the corner is the row's texture thinned over the
+                // ground, which the eye rounds off.
+                cell = Cell{cp437::kLightShade, Attr(shaded->attr & 0x0F, 0)};
             } else if (top != Paint::kNone || bottom != Paint::kNone) {
                 cell = HalfBlockCell(EdgeColourOf(style, top, 2 * r, shaded),
                                      EdgeColourOf(style, bottom, 2 * r + 1, shaded), cell);
