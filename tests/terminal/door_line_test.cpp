@@ -24,9 +24,12 @@
 
 #include "ansi_screen.h"
 #include "case_names.h"
+#include "console.h"
 #include "door_process.h"
+#include "program.h"
 #include "screens.h"
 #include "temp_dir.h"
+#include "terminal_main.h"
 
 namespace {
 
@@ -355,18 +358,35 @@ TEST(DoorLine, OnATtyTheTerminalKeepsTheLastScreenUntilAKey) {
     ::close(master);
 }
 
+// A program whose last console text ends no line.
+int WritesWithoutALineEnd() {
+    pc::ConsoleStart();
+    pc::ConsoleWriteLine("first");
+    pc::ConsoleWrite("no line end");
+    return 3;
+}
+
 TEST(DoorLine, TheConsoleCopyAfterATerminalRunEndsALine) {
-    testing_support::TempDir dir;
-    testing_support::DoorProcess loader(testing_support::DoorProcess::Link::Pipes, dir.str(),
-                                        {"--terminal", "--sixel", "off"}, "bannerc");
-    ASSERT_TRUE(loader.ReadUntilQuiet(1.0, [&] { return !loader.sent.empty(); }));
-    loader.Send("x");
-    EXPECT_EQ(loader.Wait(), 0);
-    const size_t back = loader.sent.rfind("\x1b[?1049l");
+    Pipe in, out;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(in.fds[0], 0);
+        ::dup2(out.fds[1], 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        const pc::Program probe{"probe", &WritesWithoutALineEnd, false};
+        char name[] = "probe", terminal[] = "--terminal";
+        char* argv[] = {name, terminal, nullptr};
+        ::_exit(pc::RunInTerminal(probe, 2, argv, ""));
+    }
+    out.CloseWriteEnd();
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    const std::string sent = ReadAll(out.fds[0]);
+    const size_t back = sent.rfind("\x1b[?1049l");
     ASSERT_NE(back, std::string::npos);
-    const std::string console = loader.sent.substr(back + 8);
-    ASSERT_FALSE(console.empty());
-    EXPECT_EQ(console.back(), '\n') << console;
+    EXPECT_EQ(sent.substr(back + 8), "first\nno line end\n");
 }
 
 TEST(DoorLine, TheNewOptionsAreInTheHelpAndCheckedAsTheOthers) {
