@@ -27,11 +27,15 @@
 #include "console.h"
 #include "door_process.h"
 #include "program.h"
-#include "screens.h"
+#include "request_screens.h"
 #include "temp_dir.h"
 #include "terminal_main.h"
 
 namespace {
+
+using testing_support::FilesIn;
+using testing_support::RowText;
+using testing_support::ShowsMenu;
 
 using testing_support::PrintTo;
 
@@ -148,20 +152,6 @@ private:
     bool afterIac_ = false, inSub_ = false;
 };
 
-bool ShowsMenu(const testing_support::AnsiScreen& terminal) {
-    for (int cell = 0; cell < 2000; ++cell) {
-        const uint8_t character = orderdesk::kMenuRequestScreen[cell * 2];
-        if (terminal.Char(cell % 80, cell / 80) != (character == 0 ? ' ' : character)) return false;
-    }
-    return true;
-}
-
-std::string RowText(const testing_support::AnsiScreen& terminal, int row, int column, int length) {
-    std::string text;
-    for (int at = column; at < column + length; ++at) text += static_cast<char>(terminal.Char(at, row));
-    return text;
-}
-
 // The keys of a whole request for "AB" and then quit, each step once the screen is there.
 void WholeRequestAndQuit(Reader& reader, const std::function<void(const std::string&)>& send) {
     ASSERT_TRUE(reader.Until([&] { return ShowsMenu(reader.screen); })) << "the menu never came whole";
@@ -185,13 +175,6 @@ std::string ReadAll(int fd) {
         all.append(buffer, static_cast<size_t>(got));
     }
     return all;
-}
-
-std::vector<std::string> Files(const testing_support::TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct Pipe {
@@ -233,7 +216,7 @@ TEST(DoorLine, TheSocketByItsHandleCarriesTheCallAndStandardInputAndOutputAreLef
     EXPECT_NE(log.find("door for Mara Ode (ANSI, telnet, 42 minutes left)"), std::string::npos) << log;
     EXPECT_NE(log.find("wrote " + std::filesystem::canonical(dir.path()).string() + "/ABt.app"), std::string::npos)
         << log;
-    EXPECT_EQ(Files(dir), (std::vector<std::string>{"ABt.app", "DOOR32.SYS"}));
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"ABt.app", "DOOR32.SYS"}));
     EXPECT_EQ(std::filesystem::file_size(dir.path() / "ABt.app"), 666u + 6u);
     // The caller never saw DOS, and orderdesk has no picture to ask about.
     EXPECT_EQ(reader.text.find("C:\\>"), std::string::npos);
@@ -265,7 +248,7 @@ TEST_P(NotASocket, IsOneLineOnStderrAndExit125) {
     const std::string log = ReadAll(err.fds[0]);
     EXPECT_EQ(log, "orderdesk: DOOR32.SYS: line 2 names descriptor " + c.handle + ", which is not an open socket\n");
     EXPECT_EQ(ReadAll(out.fds[0]), "");
-    EXPECT_EQ(Files(dir), std::vector<std::string>{"DOOR32.SYS"});
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"DOOR32.SYS"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Handles, NotASocket,
@@ -294,7 +277,7 @@ TEST_P(TimeLeft, NoneOrUnreadableEndsTheDoorBeforeItRuns) {
     } else {
         EXPECT_EQ(door.sent, "") << "a bad drop file is the board's matter, not the caller's";
     }
-    EXPECT_EQ(Files(dir), std::vector<std::string>{"DOOR32.SYS"});
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"DOOR32.SYS"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Minutes, TimeLeft,

@@ -12,28 +12,18 @@
 #include <vector>
 
 #include "door_process.h"
-#include "screens.h"
+#include "request_screens.h"
 #include "temp_dir.h"
 
 namespace {
 
+using testing_support::FilesIn;
+using testing_support::RowText;
+using testing_support::ShowsMenu;
+
 using testing_support::DoorProcess;
 
 const std::string kDoor32 = std::string(REPO_ROOT) + "/tests/terminal/fixtures/DOOR32.SYS";
-
-bool ShowsMenu(const testing_support::AnsiScreen& terminal) {
-    for (int cell = 0; cell < 2000; ++cell) {
-        const uint8_t character = orderdesk::kMenuRequestScreen[cell * 2];
-        if (terminal.Char(cell % 80, cell / 80) != (character == 0 ? ' ' : character)) return false;
-    }
-    return true;
-}
-
-std::string RowText(const testing_support::AnsiScreen& terminal, int row, int column, int length) {
-    std::string text;
-    for (int at = column; at < column + length; ++at) text += static_cast<char>(terminal.Char(at, row));
-    return text;
-}
 
 std::unique_ptr<DoorProcess> Start(const testing_support::TempDir& dir) {
     return std::make_unique<DoorProcess>(DoorProcess::Link::Pipes, dir.str(), std::vector<std::string>{"--door", kDoor32});
@@ -59,13 +49,6 @@ void QuitBoth(DoorProcess& a, DoorProcess& b) {
     EXPECT_EQ(b.Wait(), 0);
 }
 
-std::vector<std::string> Files(const testing_support::TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string Contents(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -85,7 +68,7 @@ TEST(TwoDoors, FinishingTogetherLeaveOneWholeFile) {
     first->Send("\r");
     second->Send("\r");
     QuitBoth(*first, *second);
-    EXPECT_EQ(Files(dir), std::vector<std::string>{"ABt.app"}) << "a second file or a temporary one was left";
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"ABt.app"}) << "a second file or a temporary one was left";
     const std::string text = Contents(dir.path() / "ABt.app");
     EXPECT_EQ(text.size(), 666u + 6u);
     const std::string name = RequestOf(text);
@@ -103,7 +86,7 @@ TEST(TwoDoors, TheOneFinishedLaterWins) {
     ASSERT_TRUE(second->ReadUntil([&] { return ShowsMenu(second->screen); }));
     first->Send("\r");
     QuitBoth(*first, *second);
-    EXPECT_EQ(Files(dir), std::vector<std::string>{"ABt.app"});
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"ABt.app"});
     const std::string text = Contents(dir.path() / "ABt.app");
     EXPECT_EQ(text.size(), 666u + 6u);
     EXPECT_EQ(RequestOf(text), "BBS Name             : Door");
