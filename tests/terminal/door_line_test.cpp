@@ -257,6 +257,21 @@ INSTANTIATE_TEST_SUITE_P(Handles, NotASocket,
                                          HandleCase{"ARegularFile", "6", HandleCase::File}),
                          testing_support::CaseName());
 
+TEST(DoorLine, TheLogSaysWhetherTheLineIsTelnet) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "DOOR32.SYS", std::ios::binary) << Door32("0", "0", "0");
+    for (const auto& [telnet, said] : {std::pair{false, "plain line"}, std::pair{true, "telnet"}}) {
+        Pipe in, out, err;
+        std::vector<std::string> args{"--door", "DOOR32.SYS"};
+        if (telnet) args.push_back("--telnet");
+        Child door(dir.str(), args, {{in.fds[0], 0}, {out.fds[1], 1}, {err.fds[1], 2}});
+        out.CloseWriteEnd();
+        err.CloseWriteEnd();
+        EXPECT_EQ(door.Wait(10), 1);
+        EXPECT_EQ(ReadAll(err.fds[0]), std::string("orderdesk: door for Mara Ode (ANSI, ") + said + ", 0 minutes left)\n");
+    }
+}
+
 struct TimeCase {
     const char* name;
     std::string minutes;
