@@ -32,6 +32,25 @@ inline std::vector<uint8_t> TwoOrderModule(uint8_t restartByte) {
     return bytes;
 }
 
+// One looped square wave at C-2 on `channel` (0-3) alone, the other three
+// silent, in one pattern that loops: which channel volume it is heard at
+// shows which channel that volume reached.
+inline std::vector<uint8_t> OneChannelModule(int channel) {
+    constexpr uint16_t kPeriodC2 = 428;
+    modwriter::Module module;
+    module.title = "one channel";
+    modwriter::Sample& square = module.samples[0];
+    square.name = "square";
+    square.volume = 64;
+    for (int i = 0; i < 64; ++i) square.data.push_back(static_cast<int8_t>(i < 32 ? 80 : -80));
+    square.loopStart = 0;
+    square.loopLength = 64;
+    module.patterns.resize(1);
+    module.patterns[0].rows[0][channel] = modwriter::Cell{kPeriodC2, 1, 0, 0};
+    module.orders = {0};
+    return modwriter::WriteModule(module);
+}
+
 inline constexpr size_t kTwoOrderSongSamples = 2 * 64 * 200;   // rows of 20 ms at 10,000 Hz
 
 }  // namespace music_test
