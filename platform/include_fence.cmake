@@ -66,7 +66,7 @@ function(room_headers room out)
 endfunction()
 
 # Every room the project has, for the message that names where a header lives.
-set(all_rooms loader orderdesk platform/codes platform/model platform/pc platform/minimod platform/headless
+set(all_rooms loader orderdesk platform/codes platform/model platform/pc platform/minimod platform/png platform/headless
     platform/window platform/web platform/terminal)
 
 set(refusals)

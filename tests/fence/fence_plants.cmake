@@ -4,7 +4,7 @@
 #   cmake -DREPO_ROOT=<checkout> -DWORK_DIR=<scratch> -P fence_plants.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(rooms loader orderdesk platform/codes platform/model platform/pc platform/minimod platform/headless
+set(rooms loader orderdesk platform/codes platform/model platform/pc platform/minimod platform/png platform/headless
     platform/window platform/web platform/terminal)
 
 # Runs the fence on a fresh copy with `line` added to `file`; checks that it
