@@ -1,4 +1,4 @@
-#include "sdl_window.h"
+#include "sdl_host.h"
 
 
 #include <algorithm>
