@@ -102,8 +102,9 @@ TEST(DriveRoom, AFileThatFitsOnlyInPlaceOfTheEarlierOneReplacesIt) {
     EXPECT_EQ(ReadFileBytes(dir.path() / "ABt.app"), RequestBytes("New"));
 }
 
-// Once written in place, a drive that fills leaves the cut file, as DOS does.
-TEST(DriveRoom, AFileWrittenInPlaceThatStillDoesNotFitIsLeftCut) {
+// A file that does not fit even in place of the earlier one fails with 101
+// at the write that takes it past, and the earlier file stays whole.
+TEST(DriveRoom, AFileThatDoesNotFitEvenInPlaceLeavesTheEarlierOneWhole) {
     ScratchDir dir;
     WriteFileBytes(dir.path() / "ABt.app", kEarlier);
     KeyScript keys;
@@ -111,7 +112,7 @@ TEST(DriveRoom, AFileWrittenInPlaceThatStillDoesNotFitIsLeftCut) {
     RunResult run = RunOrderdesk(dir.path(), keys, {"--disk-free", "500"});
     EXPECT_EQ(run.exitCode, 101) << run.out;
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"ABt.app"});
-    EXPECT_EQ(ReadFileBytes(dir.path() / "ABt.app"), RequestBytes("New").substr(0, 500 + kEarlier.size()));
+    EXPECT_EQ(ReadFileBytes(dir.path() / "ABt.app"), kEarlier);
 }
 
 // A mount namespace of this (forked, single-threaded) process's own, as root
