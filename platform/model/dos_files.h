@@ -31,6 +31,7 @@ public:
     const std::filesystem::path& directory() const { return directory_; }
     // Bytes the model drive takes before it is full; negative: no limit.
     void SetDiskFree(int64_t bytes) { diskFree_ = bytes; }
+    int64_t diskFree() const { return diskFree_; }
 
     // INT 21h 3Dh: open an existing file. 0 and the handle, or a DOS error.
     int Open(std::string_view name, int accessMode, uint16_t& handle);
