@@ -79,9 +79,7 @@ int CanonicalDosName(std::string_view name, std::string& out) {
 FileCallHook fileCallHook = nullptr;
 
 // Every system call that changes a file or a name goes through here first.
-void Before(const char* call) {
-    if (fileCallHook) fileCallHook(call);
-}
+bool Before(const char* call) { return !fileCallHook || fileCallHook(call); }
 
 // The hidden name of a copy of `name`: a dot, the name, a dot and six letters
 // or digits, the form in which a killed writer may leave one behind.
@@ -284,10 +282,8 @@ int DosFiles::Create(std::string_view name, uint16_t& handle) {
 // the old file's owner and mode; an owner this process may not give it is an error.
 int DosFiles::CreateCopy(OpenFile& file, const struct stat* old) {
     int fd = -1;
-    if (UnnamedFilesCanBeNamed()) {
-        Before("open");
+    if (UnnamedFilesCanBeNamed() && Before("open-unnamed"))
         fd = ::open(directory_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    }
     fs::path temporary;
     for (int attempt = 0; fd < 0; ++attempt) {
         temporary = directory_ / HiddenName(file.path.filename().string());

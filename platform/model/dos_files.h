@@ -99,8 +99,9 @@ private:
 
 // Tests only: called before every system call that changes a file or a
 // name in the directory, with the call's name, so that a test can end the
-// process at any of them.
-using FileCallHook = void (*)(const char* call);
+// process at any of them. Returning false for "open-unnamed" makes the
+// files act as on a host without unnamed files (the call is not made).
+using FileCallHook = bool (*)(const char* call);
 void SetFileCallHook(FileCallHook hook);
 
 // Code page 437 file name to the UTF-8 name of the host file.

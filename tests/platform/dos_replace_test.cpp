@@ -168,17 +168,24 @@ TEST(ReplaceOnAFullDrive, EveryFreeSizeGivesTheNewFileWholeOrAShortWriteAndTheOl
 // ---- A writer killed at any system call ----
 
 std::atomic<int> callsLeft{-1};
+bool unnamedFiles = true;   // false: as on a host without them
+
+bool IsUnnamedOpen(const char* call) { return std::string(call) == "open-unnamed"; }
 
 // Ends the process before the call that `callsLeft` counts down to.
-void KillAtCall(const char*) {
+bool KillAtCall(const char* call) {
+    if (IsUnnamedOpen(call) && !unnamedFiles) return false;
     if (callsLeft.fetch_sub(1) == 0) ::raise(SIGKILL);
+    return true;
 }
 
 std::atomic<int> callsSeen{0};
-std::string lastCalls;   // in the child, the calls in order: for the messages
-void CountCall(const char* call) {
+std::string lastCalls;   // the calls in order: for the messages
+bool CountCall(const char* call) {
+    if (IsUnnamedOpen(call) && !unnamedFiles) return false;
     ++callsSeen;
     lastCalls += std::string(call) + " ";
+    return true;
 }
 
 struct KillCase {
@@ -187,6 +194,7 @@ struct KillCase {
     size_t newSize;
     int64_t diskFree;     // on the model drive; negative: no limit
     bool otherLink;       // the old file has a second name: written in place
+    bool unnamed = true;  // the host has unnamed files
 };
 
 class KilledWriter : public testing::TestWithParam<KillCase> {
@@ -222,6 +230,7 @@ protected:
 // beside it, and the next replacement of the file leaves nothing but the file.
 TEST_P(KilledWriter, LeavesTheOldFileOrTheNewOneWholeAndNoCopyForGood) {
     const KillCase& c = GetParam();
+    unnamedFiles = c.unnamed;
     Prepare();
     pc::SetFileCallHook(CountCall);
     Written w = Replace();
@@ -284,6 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"HeldLarger", 673, 1009, 400, false},
         KillCase{"HeldSmaller", 1009, 673, 100, false},
         KillCase{"HeldFromTheStart", 1009, 1009, 0, false},
+        // A host without unnamed files: the copy has its hidden name from the start.
+        KillCase{"BesideNamed", 673, 1009, -1, false, false},
+        KillCase{"HeldNamed", 1009, 673, 100, false, false},
         // The old file has another name: written over in place.
         KillCase{"InPlaceLarger", 673, 1009, -1, true},
         KillCase{"InPlaceSameSize", 1009, 1009, -1, true}),
@@ -303,6 +315,7 @@ TEST(KilledWriter, InPlaceAShorterFileIsCutAfterItsOneWrite) {
     if (child == 0) {
         pc::SetFileCallHook([](const char* call) {
             if (std::string(call) == "ftruncate") ::raise(SIGKILL);
+            return true;
         });
         pc::DosFiles files;
         files.SetDirectory(dir.path);
@@ -397,8 +410,9 @@ TEST(TwoWriters, TheLaterCloseWins) {
 // and renaming it over the file leaves that copy alone: it is no killed
 // writer's, and the other's close goes through.
 std::function<void()> beforeRename;
-void RunBeforeRename(const char* call) {
+bool RunBeforeRename(const char* call) {
     if (std::string(call) == "rename" && beforeRename) std::exchange(beforeRename, nullptr)();
+    return true;
 }
 
 TEST(TwoWriters, ACreateMeanwhileLeavesTheOtherWritersCopyAlone) {
