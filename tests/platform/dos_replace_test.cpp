@@ -377,6 +377,23 @@ TEST(TwoWriters, EveryReadFindsOneFileWholeAndNothingIsLeftBeside) {
     EXPECT_EQ(Names(dir.path), std::set<std::string>{"ABt.app"});
 }
 
+// Two programs' file tables over one directory.
+struct TwoPrograms {
+    explicit TwoPrograms(const fs::path& dir) {
+        one.SetDirectory(dir);
+        two.SetDirectory(dir);
+    }
+    pc::DosFiles one;
+    pc::DosFiles two;
+};
+
+// Writes all of `bytes` at once: 0 or the DOS error, and a short write as an error too.
+int WriteAll(pc::DosFiles& files, uint16_t handle, const std::string& bytes) {
+    size_t done = 0;
+    const int error = files.Write(handle, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), done);
+    return error ? error : done == bytes.size() ? 0 : 101;
+}
+
 // Two writers that have both created the file: the one that closes later
 // wins, in a copy beside the old file and in place of one with another name.
 TEST(TwoWriters, TheLaterCloseWins) {
@@ -386,19 +403,16 @@ TEST(TwoWriters, TheLaterCloseWins) {
         if (otherLink) fs::create_hard_link(dir.path / "ABt.app", dir.path / "LINK.APP");
         const std::string first = Contents(1009, 'a');
         const std::string second = Contents(673, 'A');
-        pc::DosFiles one;
-        pc::DosFiles two;
-        for (pc::DosFiles* files : {&one, &two}) files->SetDirectory(dir.path);
+        TwoPrograms programs(dir.path);
         uint16_t a = 0;
         uint16_t b = 0;
-        ASSERT_EQ(one.Create("ABt.app", a), 0);
-        ASSERT_EQ(two.Create("abt.APP", b), 0);
-        size_t done = 0;
-        ASSERT_EQ(two.Write(b, reinterpret_cast<const uint8_t*>(second.data()), second.size(), done), 0);
-        ASSERT_EQ(one.Write(a, reinterpret_cast<const uint8_t*>(first.data()), first.size(), done), 0);
-        ASSERT_EQ(two.Close(b), 0);
+        ASSERT_EQ(programs.one.Create("ABt.app", a), 0);
+        ASSERT_EQ(programs.two.Create("abt.APP", b), 0);
+        ASSERT_EQ(WriteAll(programs.two, b, second), 0);
+        ASSERT_EQ(WriteAll(programs.one, a, first), 0);
+        ASSERT_EQ(programs.two.Close(b), 0);
         EXPECT_EQ(ReadHostFile(dir.path / "ABt.app"), second) << "link " << otherLink;
-        ASSERT_EQ(one.Close(a), 0);
+        ASSERT_EQ(programs.one.Close(a), 0);
         EXPECT_EQ(ReadHostFile(dir.path / "ABt.app"), first) << "link " << otherLink;
         std::set<std::string> expected{"ABt.app"};
         if (otherLink) expected.insert("LINK.APP");
@@ -419,14 +433,13 @@ TEST(TwoWriters, ACreateMeanwhileLeavesTheOtherWritersCopyAlone) {
     ScratchDir dir;
     WriteHostFile(dir.path / "ABt.app", "earlier\n");
     const std::string first = Contents(1009, 'a');
-    pc::DosFiles one;
-    pc::DosFiles two;
-    for (pc::DosFiles* files : {&one, &two}) files->SetDirectory(dir.path);
+    TwoPrograms programs(dir.path);
+    pc::DosFiles& one = programs.one;
+    pc::DosFiles& two = programs.two;
     uint16_t a = 0;
     uint16_t b = 0;
     ASSERT_EQ(one.Create("ABt.app", a), 0);
-    size_t done = 0;
-    ASSERT_EQ(one.Write(a, reinterpret_cast<const uint8_t*>(first.data()), first.size(), done), 0);
+    ASSERT_EQ(WriteAll(one, a, first), 0);
     int created = -1;
     size_t copiesSeen = 0;
     beforeRename = [&] {
