@@ -360,7 +360,9 @@ int64_t DosFiles::RoomInPlace(const OpenFile& file) const {
 
 // Keeps bytes in memory for the close, as far as the whole file still fits in place.
 size_t DosFiles::Hold(OpenFile& file, const uint8_t* bytes, size_t count) {
-    const int64_t room = RoomInPlace(file) - file.charged - static_cast<int64_t>(file.held.size());
+    struct stat copy {};
+    if (file.copy && ::fstat(file.fd, &copy) != 0) return 0;
+    const int64_t room = RoomInPlace(file) - copy.st_size - static_cast<int64_t>(file.held.size());
     const size_t take = static_cast<size_t>(std::clamp<int64_t>(room, 0, static_cast<int64_t>(count)));
     file.held.append(reinterpret_cast<const char*>(bytes), take);
     return take;
