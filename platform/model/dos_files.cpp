@@ -294,8 +294,11 @@ int DosFiles::CreateCopy(OpenFile& file, const struct stat* old) {
     file.fd = fd;
     file.temporary = temporary;
     file.copy = true;
-    bool kept = LockCopy(fd);
-    if (kept && old) {
+    // Where the host has no such locks, left copies are never removed:
+    // nothing tells them from a live writer's.
+    LockCopy(fd);
+    bool kept = true;
+    if (old) {
         struct stat made {};
         kept = ::fstat(fd, &made) == 0;
         // The owner first: a change of owner clears the set-id bits of the mode.
