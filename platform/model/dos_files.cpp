@@ -114,7 +114,9 @@ void RemoveLeftCopies(const fs::path& directory, const std::string& name) {
     for (const auto& entry : fs::directory_iterator(directory, error)) {
         const fs::path path = entry.path();
         if (!IsHiddenNameOf(path.filename().string(), name)) continue;
+        // A copy takes its old file's mode, which may let its owner only write.
         int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat held {};
         struct stat named {};
