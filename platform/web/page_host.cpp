@@ -60,17 +60,18 @@ void PageHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready)
         SleepUntil(target);
         // The browser's timers wake a millisecond or more late, and a VGA
         // retrace lasts 64 us: a timer's wake counts as on time, and the
-        // program's clock falls behind the page's by the lateness, until a
-        // key brings it back.
-        if (target != kForever && NowNs() > target) lateNs_ += NowNs() - target;
+        // program's clock falls behind the page's by the lateness, until the
+        // next sleep that still ends ahead of the page's clock (or a key).
+        if (target != kForever) lateNs_ = std::max<int64_t>(0, RealNs() - target);
         programRan = false;
     }
 }
 
 void PageHost::SleepUntil(int64_t targetNs) {
     // Whole milliseconds, rounded up: the browser's timers wake no earlier.
+    // Aimed at the page's own clock, so a program that lags catches up.
     const double ms =
-        targetNs == kForever ? -1.0 : std::max(0.0, std::ceil(static_cast<double>(targetNs - NowNs()) / kMs));
+        targetNs == kForever ? -1.0 : std::max(0.0, std::ceil(static_cast<double>(targetNs - RealNs()) / kMs));
     page::Sleep(ms);
 }
 
