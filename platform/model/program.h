@@ -11,6 +11,9 @@ class Machine;
 struct Program {
     std::string_view name;
     int (*main)();   // the exit code of a normal end
+    // The tune it plays from its directory, when it has one (a capture of a
+    // run without it is silent, and pcrun says so).
+    std::string_view tune = {};
 };
 
 // Runs `program` on `machine` from its DOS prompt and returns its exit code,
