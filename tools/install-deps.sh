@@ -34,8 +34,9 @@ test=(
 web=(emscripten dpkg-dev chromium)
 command -v npm >/dev/null || web+=(npm)
 # The fuzzer is clang's libFuzzer, whose runtime is a package of its own; the
-# packages' test installs them in a bare Debian 12 that mmdebstrap makes.
-ci=(clang libclang-rt-14-dev mmdebstrap)
+# packages' test installs them in a bare Debian 12 that mmdebstrap makes; a
+# benchmark reads peak memory from GNU time.
+ci=(clang libclang-rt-14-dev mmdebstrap time)
 
 case $what in
   run) packages=("${run[@]}") ;;

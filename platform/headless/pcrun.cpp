@@ -258,7 +258,8 @@ std::string Usage(std::span<const Program> programs) {
            "\n"
            "Exit status: the program's own; 124 when the program was stopped (--timeout, or it waits for\n"
            "a key when the script has none left); 125 when pcrun itself fails (a bad option or value,\n"
-           "an output it cannot write).\n";
+           "an output it cannot write) or SIGINT/SIGTERM stopped a run that writes files (they are\n"
+           "finished with the run up to then).\n";
 }
 
 bool Snapshot(const std::string& path) {
