@@ -178,14 +178,26 @@ TEST(PcrunOutputs, AWholeFileReplacesTheOldOneAndNoTemporaryStays) {
     umask(mask);
 }
 
-// A device is written directly: nothing is renamed onto it.
-TEST(PcrunOutputs, ADeviceIsWrittenInPlace) {
+// A pipe (as a device) is written directly: nothing is renamed onto it, and
+// what reads it gets the trace as it is made.
+TEST(PcrunOutputs, APipeIsWrittenInPlace) {
     TempDir dir;
-    Child child = RunChild(kPcrun, {"bannerc", "--timeout", "100", "--trace", "/dev/null"}, dir.path() / "err");
+    const fs::path fifo = dir.path() / "trace.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string read;
+    std::thread reader([&] { read = ReadWhole(fifo); });
+    Child child = RunChild(kPcrun, {"bannerc", "--timeout", "100", "--trace", fifo.string()}, dir.path() / "err");
+    // A pcrun that never opened the pipe must not leave the reader waiting.
+    const int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (unblock >= 0) ::close(unblock);
+    reader.join();
     EXPECT_EQ(child.exitCode, 124) << child.err;
     struct stat info {};
-    ASSERT_EQ(stat("/dev/null", &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "/dev/null was replaced";
+    ASSERT_EQ(stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe was replaced";
+    EXPECT_TRUE(read.starts_with("{")) << read.substr(0, 100);
+    EXPECT_NE(read.find("\"ev\":\"exit\""), std::string::npos);
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"err", "trace.fifo"}));
 }
 
 // SIGINT or SIGTERM during a capture: one line, exit 125, and a video that
