@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -184,13 +186,29 @@ TEST(PcrunOutputs, APipeIsWrittenInPlace) {
     TempDir dir;
     const fs::path fifo = dir.path() / "trace.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // This side holds a writer of its own until pcrun has ended, so that the
+    // reader never waits for a pcrun that did not open the pipe.
+    const int in = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    const int keep = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(keep, 0);
     std::string read;
-    std::thread reader([&] { read = ReadWhole(fifo); });
+    std::atomic<bool> ended = false;
+    std::thread reader([&] {
+        char buffer[4096];
+        for (;;) {
+            pollfd ready{in, POLLIN, 0};
+            poll(&ready, 1, 50);
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n > 0) read.append(buffer, static_cast<size_t>(n));
+            if (n == 0 || (n < 0 && ended)) break;
+        }
+    });
     Child child = RunChild(kPcrun, {"bannerc", "--timeout", "100", "--trace", fifo.string()}, dir.path() / "err");
-    // A pcrun that never opened the pipe must not leave the reader waiting.
-    const int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (unblock >= 0) ::close(unblock);
+    ::close(keep);
+    ended = true;
     reader.join();
+    ::close(in);
     EXPECT_EQ(child.exitCode, 124) << child.err;
     struct stat info {};
     ASSERT_EQ(stat(fifo.c_str(), &info), 0);
