@@ -341,10 +341,13 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
 
     const bool writesFiles = o.videoFile || !o.audioFile.empty() || !o.traceFile.empty() || !o.snapshots.empty();
     std::optional<InterruptWatch> interrupts;
-    if (writesFiles) interrupts.emplace();
+    interruptedBy = 0;
     HeadlessHost::Options hostOptions{std::string(o.program->name), o.realClock,
                                       o.timeoutMs >= 0 ? o.timeoutMs * kMs : -1};
-    hostOptions.interrupted = &interruptedBy;
+    if (writesFiles) {
+        interrupts.emplace();
+        hostOptions.interrupted = &interruptedBy;
+    }
     HeadlessHost host(hostOptions);
     if (capture.stdoutText) host.CaptureStdout(capture.stdoutText);
     Machine machine(host);
@@ -372,6 +375,7 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
     if (!o.audioFile.empty()) {
         pendingAudio.emplace(o.audioFile);
         wav = std::make_unique<WavFile>(pendingAudio->ok() ? pendingAudio->writePath() : o.audioFile);
+        wav->ShowAs(o.audioFile);
         if (!pendingAudio->ok() || !wav->ok()) {
             complain("cannot write " + o.audioFile);
             return kPcrunError;

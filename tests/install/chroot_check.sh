@@ -16,10 +16,12 @@ skip() { echo "SKIP: $*"; exit 77; }
 command -v lintian >/dev/null || skip "no lintian (tools/install-deps.sh test)"
 
 base=${THORNVEX_CHROOT_TAR:-$build/chroot/bookworm-minbase.tar}
-if [[ ! -s $base ]]; then
+if [[ ! -f $base || ! -s $base ]]; then
     command -v mmdebstrap >/dev/null || skip "no mmdebstrap to make a bare Debian 12 (tools/install-deps.sh ci)"
     mkdir -p "$(dirname "$base")"
-    mmdebstrap --quiet --variant=minbase bookworm "$base.part" >/dev/null 2>&1 || skip "mmdebstrap cannot reach Debian's mirror"
+    rm -rf "$base.part"
+    mmdebstrap --quiet --variant=minbase --format=tar bookworm "$base.part" >/dev/null 2>&1 ||
+        { rm -rf "$base.part"; skip "mmdebstrap cannot reach Debian's mirror"; }
     mv "$base.part" "$base"
 fi
 
