@@ -14,19 +14,20 @@ what=${1:-test}
 run=(
   make cmake g++ pkg-config
   libsdl2-dev libopenmpt-dev libpng-dev libfreetype-dev fonts-pc
+  libtelnet-dev
 )
 # pcrun's --video encodes through FFmpeg's libraries (built in when present).
 # The window's end-to-end tests run the programs under Xvfb and compare
 # screenshots; the music tests read real four-channel modules; the video
 # tests read pcrun's videos back with ffprobe and ffmpeg; the terminal's
-# end-to-end test types into orderdesk in tmux; the install test validates the
-# desktop entries and metainfo, checks that the programs are stripped (file)
-# and lints the .debs.
+# end-to-end tests type into orderdesk in tmux, also as a door through
+# inetutils' telnet; the install test validates the desktop entries and
+# metainfo, checks that the programs are stripped (file) and lints the .debs.
 test=(
   googletest libgtest-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   xvfb xauth xfonts-base libgl1-mesa-dri xdotool imagemagick x11-utils x11-xkb-utils xkb-data
-  tecnoballz-data ffmpeg tmux
+  tecnoballz-data ffmpeg tmux inetutils-telnet
   desktop-file-utils appstream lintian dpkg-dev file
 )
 # The web page: emscripten, libopenmpt's source (apt-get source needs
@@ -37,6 +38,9 @@ command -v npm >/dev/null || web+=(npm)
 # packages' test installs them in a bare Debian 12 that mmdebstrap makes; a
 # benchmark reads peak memory from GNU time.
 ci=(clang libclang-rt-14-dev mmdebstrap time)
+# The web page's tests run the page from the disk in Firefox too where it is
+# installed (they skip it elsewhere); CI has it.
+ci+=(firefox-esr)
 
 case $what in
   run) packages=("${run[@]}") ;;

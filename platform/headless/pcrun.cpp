@@ -19,6 +19,7 @@
 #include "headless_host.h"
 #include "machine.h"
 #include "pending_file.h"
+#include "screen_png.h"
 #include "screen_render.h"
 #include "typed_keys.h"
 #include "vga_timing.h"

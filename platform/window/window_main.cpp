@@ -24,7 +24,7 @@
 #include "machine.h"
 #include "sdl_display.h"
 #include "sdl_keymap.h"
-#include "sdl_window.h"
+#include "sdl_host.h"
 #include "cp437.h"
 #include "keyboard_keys.h"
 #include "sdl_x11_loss.h"
