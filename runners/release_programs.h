@@ -13,11 +13,11 @@ namespace orderdesk { int Main(); }
 namespace runners {
 
 inline constexpr pc::Program kBanneraProgram{"bannera", &loader::bannera::Main, true,
-                                            editions::FindEdition("bannera")->moduleFileName};
+                                            editions::EditionNamed("bannera").moduleFileName};
 inline constexpr pc::Program kBannerbProgram{"bannerb", &loader::bannerb::Main, true,
-                                            editions::FindEdition("bannerb")->moduleFileName};
+                                            editions::EditionNamed("bannerb").moduleFileName};
 inline constexpr pc::Program kBannercProgram{"bannerc", &loader::bannerc::Main, true,
-                                            editions::FindEdition("bannerc")->moduleFileName};
+                                            editions::EditionNamed("bannerc").moduleFileName};
 inline constexpr pc::Program kOrderdeskProgram{"orderdesk", &orderdesk::Main, false};
 
 inline constexpr pc::Program kReleasePrograms[] = {kBanneraProgram, kBannerbProgram, kBannercProgram,
