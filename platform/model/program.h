@@ -14,6 +14,9 @@ struct Program {
     // Whether it shows a mode 13h picture: a terminal is asked about sixel
     // images only for a program that has one to show.
     bool hasPicture = true;
+    // The tune it plays from its directory, when it has one (a capture of a
+    // run without it is silent, and pcrun says so).
+    std::string_view tune = {};
 };
 
 // Whether the run begins with the DOS prompt line that started the program
