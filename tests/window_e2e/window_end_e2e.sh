@@ -5,11 +5,11 @@
 # a signal or Xlib's exit, and say nothing of it on stderr. Sound goes to
 # SDL's disk driver, so that the device is open when the end comes.
 #
-# usage: window_end_e2e.sh PROGRAM_BINARY --how close|kill|hup|term
+# usage: window_end_e2e.sh PROGRAM_BINARY --how close|kill|hup|term|quit
 #                          [--after MS] [--data DIR] [--code N] [--sound]
 #   close: xdotool windowclose (the window destroyed);
 #   kill:  xdotool windowkill (the X server drops the client);
-#   hup, term: the signal to the process.
+#   hup, term, quit: the signal to the process.
 #   --sound: the program must have played sound by then.
 set -uo pipefail
 
@@ -50,9 +50,9 @@ while (($#)); do
     shift 2
 done
 case $how in
-close | kill | hup | term) ;;
+close | kill | hup | term | quit) ;;
 *)
-    echo "window_end_e2e: --how close|kill|hup|term" >&2
+    echo "window_end_e2e: --how close|kill|hup|term|quit" >&2
     exit 2
     ;;
 esac
@@ -73,8 +73,10 @@ if [[ -n $data_dir ]]; then
 fi
 
 start_xvfb "$tmp" || exit 1
-# Not through timeout(1): the signals must reach the program itself.
-(cd "$tmp/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/sound.raw" exec "$program_bin" \
+# Not through timeout(1): the signals must reach the program itself. A job
+# started with & ignores SIGQUIT unless it is reset.
+(cd "$tmp/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/sound.raw" exec env --default-signal=QUIT \
+    "$program_bin" \
     >"$tmp/out" 2>"$tmp/err") &
 program_pid=$!
 window_id=$(wait_for_window "$name")
@@ -89,6 +91,7 @@ close) xdotool windowclose "$window_id" ;;
 kill) xdotool windowkill "$window_id" ;;
 hup) kill -HUP "$program_pid" ;;
 term) kill -TERM "$program_pid" ;;
+quit) kill -QUIT "$program_pid" ;;
 esac
 
 # The program ends at its next wait; 20 s is far more than that.

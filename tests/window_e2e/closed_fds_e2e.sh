@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Every front end started with standard input, output or error closed, in
+# turn. Whatever it opens next (a trace, a video, the tune it tests by
+# opening it for writing, the X connection) must not take the closed
+# number, so that no console line lands in it:
+#   pcrun: the trace is byte for byte that of a run with all three open, the
+#     exit code too; a video decodes whole, with as many frames;
+#   the terminal (bannera --terminal): ends with 255 when its input ends, as
+#     documented, and the tune file is unchanged;
+#   the window (bannera under Xvfb): shows its picture, ends with 255 on
+#     SIGTERM, and the tune file is unchanged.
+#
+# usage: closed_fds_e2e.sh PCRUN_BINARY BANNERA_BINARY RELEASE_DIR
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xvfb_session.sh
+source "$here/xvfb_session.sh"
+# shellcheck source=screen_compare.sh
+source "$here/screen_compare.sh"
+
+if (($# != 3)); then
+    sed -n '13p' "$0" >&2
+    exit 2
+fi
+pcrun=$(realpath "$1")
+bannera=$(realpath "$2")
+release=$(realpath "$3")
+tmp=$(mktemp -d)
+program_pid=""
+cleanup() {
+    stop_process "$program_pid"
+    stop_xvfb
+    if [[ -n ${KEEP_E2E:-} ]]; then echo "closed_fds_e2e: files kept in $tmp" >&2; else rm -rf "$tmp"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# run_closed FD COMMAND...: COMMAND with descriptor FD closed (the others as
+# given); exec_closed the same in place of the shell.
+run_closed() {
+    local fd=$1
+    shift
+    case $fd in
+    0) "$@" <&- ;;
+    1) "$@" >&- ;;
+    2) "$@" 2>&- ;;
+    esac
+}
+exec_closed() {
+    local fd=$1
+    shift
+    case $fd in
+    0) exec "$@" <&- ;;
+    1) exec "$@" >&- ;;
+    2) exec "$@" 2>&- ;;
+    esac
+}
+
+# pcrun, the reference runs first: bannerc ends with its credits on stdout.
+"$pcrun" bannerc --trace "$tmp/open.jsonl" --key 1000:Enter >"$tmp/open.out" 2>/dev/null
+open_code=$?
+"$pcrun" bannerc --video "$tmp/open.mkv" --key 1000:Enter >/dev/null 2>&1
+open_frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 \
+    "$tmp/open.mkv")
+[[ -s $tmp/open.jsonl && -n $open_frames && $open_frames -gt 0 ]] || fail "pcrun's reference runs made no trace or video"
+for fd in 0 1 2; do
+    rm -f "$tmp/closed.jsonl" "$tmp/closed.mkv"
+    run_closed "$fd" "$pcrun" bannerc --trace "$tmp/closed.jsonl" --key 1000:Enter </dev/null >/dev/null 2>/dev/null
+    code=$?
+    # run_closed's own redirection comes last: that descriptor is closed.
+    [[ $code == "$open_code" ]] || fail "pcrun with descriptor $fd closed ended with $code, not $open_code"
+    cmp -s "$tmp/open.jsonl" "$tmp/closed.jsonl" ||
+        fail "pcrun's trace with descriptor $fd closed differs from the one with it open"
+    run_closed "$fd" "$pcrun" bannerc --video "$tmp/closed.mkv" --key 1000:Enter </dev/null >/dev/null 2>/dev/null
+    if ! ffmpeg -v error -nostdin -i "$tmp/closed.mkv" -f null - 2>"$tmp/decode.err" || [[ -s $tmp/decode.err ]]; then
+        fail "pcrun's video with descriptor $fd closed does not decode: $(head -n 3 "$tmp/decode.err")"
+    fi
+    frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 \
+        "$tmp/closed.mkv" 2>/dev/null)
+    [[ $frames == "$open_frames" ]] ||
+        fail "pcrun's video with descriptor $fd closed has ${frames:-no} frames, not $open_frames"
+done
+echo "pcrun: trace and video the same with each descriptor closed ($open_frames frames)"
+
+# The terminal: its input ends after a moment (a pipe closed, or the
+# closed descriptor itself read as /dev/null).
+mkdir -p "$tmp/terminal"
+cp "$release/KV-1.MOD" "$tmp/terminal/"
+for fd in 0 1 2; do
+    if [[ $fd == 0 ]]; then
+        run_closed 0 timeout -k 5 20 "$bannera" --terminal --dir "$tmp/terminal" >"$tmp/terminal.out" 2>&1
+    else
+        (sleep 1) | run_closed "$fd" timeout -k 5 20 "$bannera" --terminal --dir "$tmp/terminal" >/dev/null 2>/dev/null
+    fi
+    code=$?
+    [[ $code == 255 ]] || fail "the terminal with descriptor $fd closed ended with $code, not 255"
+    cmp -s "$release/KV-1.MOD" "$tmp/terminal/KV-1.MOD" ||
+        fail "the terminal with descriptor $fd closed changed the tune file"
+    cp "$release/KV-1.MOD" "$tmp/terminal/"
+done
+echo "terminal: ends with 255 at the input's end with each descriptor closed, the tune untouched"
+
+# The window.
+mkdir -p "$tmp/window" "$tmp/headless"
+cp "$release/KV-1.MOD" "$tmp/window/"
+cp "$release/KV-1.MOD" "$tmp/headless/"
+"$pcrun" bannera --dir "$tmp/headless" --snapshot 1500:"$tmp/picture.png" --timeout 1600 >/dev/null 2>&1
+[[ -s $tmp/picture.png ]] || fail "pcrun made no snapshot of the picture"
+start_xvfb "$tmp" || exit 1
+for fd in 0 1 2; do
+    (cd "$tmp/window" && export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null &&
+        exec_closed "$fd" "$bannera" --dir "$tmp/window" </dev/null >/dev/null 2>"$tmp/window.err") &
+    program_pid=$!
+    window_id=$(wait_for_window bannera)
+    if [[ -z $window_id ]]; then
+        fail "no window with descriptor $fd closed"
+    elif ! wait_for_screen "$window_id" "$tmp/picture.png" "$tmp" 20; then
+        fail "the window with descriptor $fd closed does not show the picture"
+    fi
+    kill -TERM "$program_pid" 2>/dev/null
+    for _ in $(seq 100); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$program_pid" 2>/dev/null; then
+        fail "the window with descriptor $fd closed still runs 10 s after SIGTERM"
+        kill -KILL "$program_pid" 2>/dev/null
+    fi
+    wait "$program_pid"
+    code=$?
+    program_pid=""
+    [[ $code == 255 ]] || fail "the window with descriptor $fd closed ended with $code after SIGTERM, not 255"
+    cmp -s "$release/KV-1.MOD" "$tmp/window/KV-1.MOD" || fail "the window with descriptor $fd closed changed the tune file"
+    cp "$release/KV-1.MOD" "$tmp/window/"
+done
+echo "window: shows the picture and ends with 255 on SIGTERM with each descriptor closed"
+
+((failures == 0)) || exit 1
+echo "PASS: every front end with each standard descriptor closed"
