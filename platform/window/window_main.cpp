@@ -442,8 +442,10 @@ int RunInWindow(const Program& program, const WindowOptions& options) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", name.c_str(), error.c_str());
         return 1;
     }
-    if (options.scale > 0)
+    if (options.scale > 0) {
         SDL_SetWindowSize(display->window(), kWindowUnit.width * options.scale, kWindowUnit.height * options.scale);
+        SDL_SetWindowPosition(display->window(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     if (options.fullscreen) display->ToggleFullscreen();
     WindowLoop loop(*display, link, wakeEvent);
     link.StartClock();
