@@ -125,18 +125,10 @@ for fd in 0 1 2; do
         fail "the window with descriptor $fd closed does not show the picture"
     fi
     kill -TERM "$program_pid" 2>/dev/null
-    for _ in $(seq 100); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$program_pid" 2>/dev/null; then
-        fail "the window with descriptor $fd closed still runs 10 s after SIGTERM"
-        kill -KILL "$program_pid" 2>/dev/null
-    fi
-    wait "$program_pid"
-    code=$?
+    wait_for_exit "$program_pid" 10
     program_pid=""
-    [[ $code == 255 ]] || fail "the window with descriptor $fd closed ended with $code after SIGTERM, not 255"
+    [[ $EXIT_CODE == 255 ]] ||
+        fail "the window with descriptor $fd closed ended with $EXIT_CODE (in 10 s) after SIGTERM, not 255"
     cmp -s "$release/KV-1.MOD" "$tmp/window/KV-1.MOD" || fail "the window with descriptor $fd closed changed the tune file"
     cp "$release/KV-1.MOD" "$tmp/window/"
 done

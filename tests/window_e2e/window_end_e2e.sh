@@ -95,17 +95,13 @@ quit) kill -QUIT "$program_pid" ;;
 esac
 
 # The program ends at its next wait; 20 s is far more than that.
-for _ in $(seq 200); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$program_pid" 2>/dev/null; then
+wait_for_exit "$program_pid" 20
+code=$EXIT_CODE
+program_pid=""
+if [[ $code == hang ]]; then
     echo "FAIL: $name still runs 20 s after the $how" >&2
     exit 1
 fi
-wait "$program_pid"
-code=$?
-program_pid=""
 
 failures=0
 if [[ $code != "$expect_code" ]]; then
@@ -113,8 +109,7 @@ if [[ $code != "$expect_code" ]]; then
     failures=$((failures + 1))
 fi
 # SDL's disk driver announces itself; anything else is the end's doing.
-if grep -v -e '^CRITICAL: You are using the SDL disk i/o audio driver!$' -e '^CRITICAL:  Writing to file ' \
-    "$tmp/err" >"$tmp/err.left"; then
+if sdl_disk_notes_removed "$tmp/err" >"$tmp/err.left"; then
     echo "FAIL: $name wrote to stderr:" >&2
     cat "$tmp/err.left" >&2
     failures=$((failures + 1))

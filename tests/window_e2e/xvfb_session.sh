@@ -45,5 +45,30 @@ stop_process() {
     fi
 }
 
+# wait_for_exit PID SECONDS: waits for process PID (a child of this shell)
+# to end by itself and reaps it; sets EXIT_CODE to its exit code, or to
+# "hang" (having killed it) when it still runs after SECONDS.
+wait_for_exit() {
+    local pid=$1 tenths=$(($2 * 10))
+    for _ in $(seq "$tenths"); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        EXIT_CODE=hang
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        return
+    fi
+    wait "$pid"
+    EXIT_CODE=$?
+}
+
+# sdl_disk_notes_removed FILE: FILE's lines but the two that SDL's disk
+# audio driver writes to stderr when it opens.
+sdl_disk_notes_removed() {
+    grep -v -e '^CRITICAL: You are using the SDL disk i/o audio driver!$' -e '^CRITICAL:  Writing to file ' "$1"
+}
+
 # Clock ticks of user and system time that process $1 has used, all threads.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
