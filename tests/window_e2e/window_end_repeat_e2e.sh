@@ -103,21 +103,11 @@ for ((run = 0; run < runs; run++)); do
         term) kill -TERM "$program_pid" ;;
         quit) kill -QUIT "$program_pid" ;;
         esac
-        for _ in $(seq 200); do
-            kill -0 "$program_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$program_pid" 2>/dev/null; then
-            code=hang
-            stop_process "$program_pid"
-        else
-            wait "$program_pid"
-            code=$?
-        fi
+        wait_for_exit "$program_pid" 20
+        code=$EXIT_CODE
         program_pid=""
         tally["$how $code"]=$((${tally["$how $code"]:-0} + 1))
-        left=$(grep -v -e '^CRITICAL: You are using the SDL disk i/o audio driver!$' -e '^CRITICAL:  Writing to file ' \
-            "$tmp/err")
+        left=$(sdl_disk_notes_removed "$tmp/err")
         if [[ $code != 255 || -n $left ]]; then
             echo "FAIL: run $run: $name ended with $code after the $how${left:+, stderr: $left}" >&2
             failures=$((failures + 1))
