@@ -8,10 +8,14 @@
 
 namespace pc {
 
-// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed (read-only
-// for 0, write-only for 1 and 2); open ones are left as they are. False when
-// one could not be opened: the caller should then end at once, as it cannot
-// keep its files off those numbers.
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, the
+// wrong way round: write-only for 0, read-only for 1 and 2. The number is
+// taken, yet a read of the closed input and a write of a closed output
+// still fail with EBADF as they did, so a program that tests its writes (or
+// a front end that ends at a failed output) sees what it saw before, and a
+// closed output is never taken for a working one. Open ones are left as they
+// are. False when one could not be opened: the caller should then end at
+// once, as it cannot keep its files off those numbers.
 bool EnsureStandardDescriptors();
 
 }  // namespace pc

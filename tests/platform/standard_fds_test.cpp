@@ -1,5 +1,6 @@
 // Closed standard descriptors are reopened on /dev/null before anything else
-// can take their numbers; open ones are left alone.
+// can take their numbers, still failing as closed ones do; open ones are
+// left alone.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -33,7 +35,14 @@ int CheckInChild(const std::vector<int>& closed, int keptFd) {
         const bool wasClosed = std::find(closed.begin(), closed.end(), fd) != closed.end();
         if (fcntl(fd, F_GETFD) == -1) return 20 + fd;
         if (wasClosed && !IsDevNull(fd)) return 30 + fd;
-        if (wasClosed && AccessMode(fd) != (fd == 0 ? O_RDONLY : O_WRONLY)) return 40 + fd;
+        if (wasClosed && AccessMode(fd) != (fd == 0 ? O_WRONLY : O_RDONLY)) return 40 + fd;
+        // Reading the closed input or writing a closed output fails as before.
+        if (wasClosed) {
+            char byte = 'x';
+            errno = 0;
+            const ssize_t done = fd == 0 ? read(fd, &byte, 1) : write(fd, &byte, 1);
+            if (done != -1 || errno != EBADF) return 80 + fd;
+        }
         // An open descriptor is the one the parent gave, not replaced.
         if (!wasClosed && IsDevNull(fd)) return 50 + fd;
     }
@@ -61,7 +70,7 @@ int RunChild(const std::vector<int>& closed) {
     return WEXITSTATUS(status);
 }
 
-TEST(StandardDescriptors, ClosedOnesAreReopenedOnDevNull) {
+TEST(StandardDescriptors, ClosedOnesAreTakenByDevNullAndStillFail) {
     const std::vector<std::vector<int>> cases{{}, {0}, {1}, {2}, {0, 1}, {1, 2}, {0, 2}, {0, 1, 2}};
     for (const std::vector<int>& closed : cases) {
         std::string name;

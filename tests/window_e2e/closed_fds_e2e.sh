@@ -3,10 +3,11 @@
 # turn. Whatever it opens next (a trace, a video, the tune it tests by
 # opening it for writing, the X connection) must not take the closed
 # number, so that no console line lands in it:
-#   pcrun: the trace is byte for byte that of a run with all three open, the
-#     exit code too; a video decodes whole, with as many frames;
-#   the terminal (bannera --terminal): ends with 255 when its input ends, as
-#     documented, and the tune file is unchanged;
+#   pcrun: the trace is byte for byte that of a run with the descriptor open
+#     but failing (bannerc ends with 101 when it cannot write its credits),
+#     the exit code too; a video decodes whole, with as many frames;
+#   the terminal (bannera --terminal): ends with 255, as documented for an
+#     input that ends or an output that fails, and the tune file is unchanged;
 #   the window (bannera under Xvfb): shows its picture, ends with 255 on
 #     SIGTERM, and the tune file is unchanged.
 #
@@ -63,31 +64,52 @@ exec_closed() {
     esac
 }
 
-# pcrun, the reference runs first: bannerc ends with its credits on stdout.
-"$pcrun" bannerc --trace "$tmp/open.jsonl" --key 1000:Enter >"$tmp/open.out" 2>/dev/null
-open_code=$?
-"$pcrun" bannerc --video "$tmp/open.mkv" --key 1000:Enter >/dev/null 2>&1
-open_frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 \
-    "$tmp/open.mkv")
-[[ -s $tmp/open.jsonl && -n $open_frames && $open_frames -gt 0 ]] || fail "pcrun's reference runs made no trace or video"
+# run_failing FD COMMAND...: COMMAND with descriptor FD open on /dev/null the
+# wrong way round (reads of 0, writes of 1 or 2 fail, as on a closed one).
+run_failing() {
+    local fd=$1
+    shift
+    case $fd in
+    0) "$@" 0>/dev/null ;;
+    1) "$@" 1</dev/null ;;
+    2) "$@" 2</dev/null ;;
+    esac
+}
+
+# frames FILE: the video frames in FILE that decode.
+frames() {
+    ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$1" 2>/dev/null
+}
+
+# pcrun: each run with a closed descriptor against the same run with that
+# descriptor failing but open, where no file can take its number. bannerc
+# tests its credit lines: with standard output closed it ends with 101.
 for fd in 0 1 2; do
-    rm -f "$tmp/closed.jsonl" "$tmp/closed.mkv"
+    rm -f "$tmp"/*.jsonl "$tmp"/*.mkv
+    run_failing "$fd" "$pcrun" bannerc --trace "$tmp/open.jsonl" --key 1000:Enter </dev/null >/dev/null 2>/dev/null
+    open_code=$?
+    # run_closed's own redirection comes last: that descriptor is closed.
     run_closed "$fd" "$pcrun" bannerc --trace "$tmp/closed.jsonl" --key 1000:Enter </dev/null >/dev/null 2>/dev/null
     code=$?
-    # run_closed's own redirection comes last: that descriptor is closed.
-    [[ $code == "$open_code" ]] || fail "pcrun with descriptor $fd closed ended with $code, not $open_code"
+    expected=0
+    [[ $fd == 1 ]] && expected=101
+    [[ $code == "$expected" && $open_code == "$expected" ]] ||
+        fail "pcrun with descriptor $fd closed ended with $code ($open_code with it failing), not $expected"
+    [[ -s $tmp/closed.jsonl ]] && ! grep -qv '^{.*}$' "$tmp/closed.jsonl" ||
+        fail "pcrun's trace with descriptor $fd closed is not JSON lines alone"
     cmp -s "$tmp/open.jsonl" "$tmp/closed.jsonl" ||
-        fail "pcrun's trace with descriptor $fd closed differs from the one with it open"
+        fail "pcrun's trace with descriptor $fd closed differs from the one with it open but failing"
+    run_failing "$fd" "$pcrun" bannerc --video "$tmp/open.mkv" --key 1000:Enter </dev/null >/dev/null 2>/dev/null
     run_closed "$fd" "$pcrun" bannerc --video "$tmp/closed.mkv" --key 1000:Enter </dev/null >/dev/null 2>/dev/null
     if ! ffmpeg -v error -nostdin -i "$tmp/closed.mkv" -f null - 2>"$tmp/decode.err" || [[ -s $tmp/decode.err ]]; then
         fail "pcrun's video with descriptor $fd closed does not decode: $(head -n 3 "$tmp/decode.err")"
     fi
-    frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 \
-        "$tmp/closed.mkv" 2>/dev/null)
-    [[ $frames == "$open_frames" ]] ||
-        fail "pcrun's video with descriptor $fd closed has ${frames:-no} frames, not $open_frames"
+    open_frames=$(frames "$tmp/open.mkv")
+    closed_frames=$(frames "$tmp/closed.mkv")
+    [[ -n $open_frames && $closed_frames == "$open_frames" ]] ||
+        fail "pcrun's video with descriptor $fd closed has ${closed_frames:-no} frames, not ${open_frames:-none}"
 done
-echo "pcrun: trace and video the same with each descriptor closed ($open_frames frames)"
+echo "pcrun: traces and videos as with each descriptor open but failing"
 
 # The terminal: its input ends after a moment (a pipe closed, or the
 # closed descriptor itself read as /dev/null).
