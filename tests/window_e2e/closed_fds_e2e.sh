@@ -27,21 +27,7 @@ fi
 pcrun=$(realpath "$1")
 bannera=$(realpath "$2")
 release=$(realpath "$3")
-tmp=$(mktemp -d)
-program_pid=""
-cleanup() {
-    stop_process "$program_pid"
-    stop_xvfb
-    if [[ -n ${KEEP_E2E:-} ]]; then echo "closed_fds_e2e: files kept in $tmp" >&2; else rm -rf "$tmp"; fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+e2e_scratch closed_fds_e2e
 
 # run_closed FD COMMAND...: COMMAND with descriptor FD closed (the others as
 # given); exec_closed the same in place of the shell.
@@ -95,8 +81,9 @@ for fd in 0 1 2; do
     [[ $fd == 1 ]] && expected=101
     [[ $code == "$expected" && $open_code == "$expected" ]] ||
         fail "pcrun with descriptor $fd closed ended with $code ($open_code with it failing), not $expected"
-    [[ -s $tmp/closed.jsonl ]] && ! grep -qv '^{.*}$' "$tmp/closed.jsonl" ||
+    if [[ ! -s $tmp/closed.jsonl ]] || grep -qv '^{.*}$' "$tmp/closed.jsonl"; then
         fail "pcrun's trace with descriptor $fd closed is not JSON lines alone"
+    fi
     cmp -s "$tmp/open.jsonl" "$tmp/closed.jsonl" ||
         fail "pcrun's trace with descriptor $fd closed differs from the one with it open but failing"
     run_failing "$fd" "$pcrun" bannerc --video "$tmp/open.mkv" --key 1000:Enter </dev/null >/dev/null 2>/dev/null

@@ -21,21 +21,7 @@ if (($# != 2)); then
 fi
 program=$(realpath "$1")
 pcrun=$(realpath "$2")
-tmp=$(mktemp -d)
-program_pid=""
-cleanup() {
-    stop_process "$program_pid"
-    stop_xvfb
-    if [[ -n ${KEEP_E2E:-} ]]; then echo "fullscreen_e2e: files kept in $tmp" >&2; else rm -rf "$tmp"; fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+e2e_scratch fullscreen_e2e
 
 # "X Y WIDTH HEIGHT" of window $1 on the screen.
 geometry() {

@@ -53,18 +53,14 @@ for how in "${how_list[@]}"; do
     esac
 done
 
-tmp=$(mktemp -d)
-program_pid=""
+e2e_scratch window_end_repeat_e2e
 load_pids=()
-cleanup() {
-    stop_process "$program_pid"
+clean_up() {
     for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null; done
     for pid in "${load_pids[@]}"; do wait "$pid" 2>/dev/null; done
-    stop_xvfb
-    if [[ -n ${KEEP_E2E:-} ]]; then echo "window_end_repeat_e2e: files kept in $tmp" >&2; else rm -rf "$tmp"; fi
+    e2e_clean_up
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap clean_up EXIT
 
 mkdir -p "$tmp/run"
 if [[ -n $data_dir ]]; then
@@ -79,7 +75,6 @@ if [[ ${WINDOW_END_LOAD:-1} != 0 ]]; then
 fi
 
 declare -A tally=()
-failures=0
 for ((run = 0; run < runs; run++)); do
     for how in "${how_list[@]}"; do
         # A job started with & ignores SIGQUIT (and SIGINT) unless reset.
