@@ -14,7 +14,7 @@ namespace runners {
 inline constexpr pc::Program kBanneraProgram{"bannera", &loader::bannera::Main};
 inline constexpr pc::Program kBannerbProgram{"bannerb", &loader::bannerb::Main};
 inline constexpr pc::Program kBannercProgram{"bannerc", &loader::bannerc::Main};
-inline constexpr pc::Program kOrderdeskProgram{"orderdesk", &orderdesk::Main};
+inline constexpr pc::Program kOrderdeskProgram{"orderdesk", &orderdesk::Main, false};
 
 inline constexpr pc::Program kReleasePrograms[] = {kBanneraProgram, kBannerbProgram, kBannercProgram,
                                                    kOrderdeskProgram};

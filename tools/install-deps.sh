@@ -13,18 +13,20 @@ what=${1:-test}
 run=(
   make cmake g++ pkg-config
   libsdl2-dev libopenmpt-dev libpng-dev libfreetype-dev fonts-pc
+  libtelnet-dev
 )
 # pcrun's --video encodes through FFmpeg's libraries (built in when present).
 # The window's end-to-end tests run the programs under Xvfb and compare
 # screenshots; the music tests read real four-channel modules; the video
 # tests read pcrun's videos back with ffprobe and ffmpeg; the terminal's
-# end-to-end test types into orderdesk in tmux; the install test validates the
-# desktop entries and metainfo and lints the .deb.
+# end-to-end tests type into orderdesk in tmux, also as a door through
+# inetutils' telnet; the install test validates the desktop entries and
+# metainfo and lints the .deb.
 test=(
   googletest libgtest-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   xvfb xauth xfonts-base libgl1-mesa-dri xdotool imagemagick x11-utils x11-xkb-utils xkb-data
-  tecnoballz-data ffmpeg tmux
+  tecnoballz-data ffmpeg tmux inetutils-telnet
   desktop-file-utils appstream lintian dpkg-dev
 )
 # The web page: emscripten, libopenmpt's source (apt-get source needs
@@ -33,6 +35,9 @@ web=(emscripten dpkg-dev chromium)
 command -v npm >/dev/null || web+=(npm)
 # The fuzzer is clang's libFuzzer, whose runtime is a package of its own.
 ci=(clang libclang-rt-14-dev)
+# The web page's tests run the page from the disk in Firefox too where it is
+# installed (they skip it elsewhere); CI has it.
+ci+=(firefox-esr)
 
 case $what in
   run) packages=("${run[@]}") ;;

@@ -16,13 +16,9 @@ int64_t HeadlessHost::NowNs() const { return now_; }
 
 void HeadlessHost::AdvanceTo(int64_t ns) {
     const int64_t before = now_;
-    if (realClock_) {
-        // A wake that the host made late moves the program's time on to it.
-        realClock_->SleepUntil(ns);
-        now_ = std::max(now_, realClock_->Now());
-    } else {
-        now_ = std::max(now_, ns);
-    }
+    // In the real clock, a wake that the host made late counts as on time.
+    if (realClock_) realClock_->SleepUntil(ns);
+    now_ = std::max(now_, ns);
     if (now_ <= before) return;
     if (onAdvance_) onAdvance_(before, now_);
     for (auto& [id, listener] : moreOnAdvance_) listener(before, now_);

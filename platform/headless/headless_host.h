@@ -55,7 +55,7 @@ private:
 
     Options options_;
     // The program's time: it moves on only while the program waits, to the
-    // deadline or, in the real clock, to the moment the wait really ended.
+    // deadline (in the real clock too, however late the host's wake).
     int64_t now_ = 0;
     std::optional<RealClock> realClock_;   // set with Options::realClock
     std::multimap<int64_t, std::function<void()>> script_;

@@ -18,6 +18,7 @@
 #include "headless_audio.h"
 #include "headless_host.h"
 #include "machine.h"
+#include "screen_png.h"
 #include "screen_render.h"
 #include "typed_keys.h"
 #include "vga_timing.h"

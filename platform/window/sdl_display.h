@@ -42,8 +42,6 @@ public:
     bool IsFullscreen() const;
     void Hide() { SDL_HideWindow(window_); }
     SDL_Window* window() const { return window_; }
-    // "accelerated" or "software".
-    std::string_view PresenterName() const { return presenter_->Name(); }
 
     bool NeedsDraw() const { return drawAgain_; }
     bool NeedsPresent() const { return presentAgain_; }

@@ -24,7 +24,7 @@
 #include "machine.h"
 #include "sdl_display.h"
 #include "sdl_keymap.h"
-#include "sdl_window.h"
+#include "sdl_host.h"
 #include "cp437.h"
 #include "display_layout.h"
 #include "held_screen_title.h"

@@ -7,7 +7,7 @@
 #include "bios_data_area.h"
 #include "screen_render.h"
 #include "sdl_display.h"
-#include "sdl_window.h"
+#include "sdl_host.h"
 #include "vga.h"
 
 namespace pc {
