@@ -1,5 +1,6 @@
 // The window and what it shows: the model's screen enlarged to the window at
-// 4:3 without blur, black bars around it, and Alt+Enter's desktop fullscreen.
+// 4:3 without blur, black bars around it, and Alt+Enter's desktop fullscreen
+// (through the window manager, or by the window itself where there is none).
 // Used from the thread that created it only (SDL's rule for windows and
 // renderers).
 #pragma once
@@ -47,11 +48,14 @@ public:
 
 private:
     SdlDisplay(SDL_Window* window, std::unique_ptr<Presenter> presenter);
+    void CoverScreen(bool cover);
 
     SDL_Window* window_;
     std::unique_ptr<Presenter> presenter_;
     bool presentAgain_ = false;
     bool drawAgain_ = false;
+    bool coveringScreen_ = false;   // fullscreen done by the window itself
+    SDL_Rect windowed_{};           // where and how large the window was before it
     ScreenRenderer renderer_;
     Frame frame_;
     ColourNumbers numbers_;
