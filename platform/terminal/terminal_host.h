@@ -18,6 +18,7 @@
 #include "ansi_painter.h"
 #include "host.h"
 #include "key_decoder.h"
+#include "line_codec.h"
 #include "real_clock.h"
 #include "sixel_painter.h"
 
@@ -45,6 +46,11 @@ public:
         // and what follows the host's own goodbye there.
         TerminalSession* session = nullptr;
         std::string goodbyeSuffix;
+        // What lies between the connection and the terminal's bytes (telnet);
+        // nullptr: a plain line.
+        LineCodec* codec = nullptr;
+        // A caller who reads nothing for this long is hung up (0: never).
+        int64_t idleLimitNs = 60'000'000'000;
     };
 
     // The exit code of a program whose terminal went away, as of a closed window.
