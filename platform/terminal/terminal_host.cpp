@@ -39,6 +39,8 @@ constexpr size_t kLineRoom = 1024;
 constexpr size_t kReadPerTurn = 4096;
 constexpr size_t kMaxKeys = 64;
 constexpr char kTimeUp[] = "Your time is up.\r\n";
+// How long the time limit waits for the line to take the last screen and that line.
+constexpr int64_t kTimeUpGraceNs = 250'000'000;
 
 // A tty's size in cells, and in pixels where the terminal tells its tty (0 elsewhere).
 struct TerminalSize {
@@ -168,13 +170,26 @@ void TerminalHost::PaintNow() {
     if (!hungUp_) Paint();
     AbortImage();   // the last picture is cleared by the goodbye anyway
     // The line's time to take it, as long as the caller reads.
-    while (!hungUp_ && !out_.empty() && !TerminalSession::EndRequested() && NowNs() < options_.endAtNs &&
-           NowNs() - out_.stalledSinceNs() < options_.idleLimitNs) {
-        pollfd fds[2] = {{out_.pollFd(), POLLOUT, 0}, {TerminalSession::WakeFd(), POLLIN, 0}};
-        const int64_t until = std::min(options_.endAtNs, out_.stalledSinceNs() + options_.idleLimitNs);
-        const int64_t leftMs = std::clamp<int64_t>((until - NowNs()) / 1'000'000 + 1, 1, 1000);
-        ::poll(fds, fds[1].fd >= 0 ? 2 : 1, static_cast<int>(leftMs));
+    DrainOutput(kForever);
+}
+
+bool TerminalHost::DrainOutput(int64_t untilNs) {
+    const bool bounded = untilNs != kForever;
+    for (;;) {
         FlushOutput();
+        const int64_t now = NowNs();
+        if (hungUp_ || TerminalSession::EndRequested() || now >= untilNs) return false;
+        int64_t wake = untilNs;
+        pollfd fds[2] = {{out_.pollFd(), POLLOUT, 0}, {TerminalSession::WakeFd(), POLLIN, 0}};
+        if (out_.empty()) {
+            // A bounded drain waits a little for room for the goodbye too.
+            if (!bounded || ::poll(fds, 1, 0) > 0) return true;
+        } else if (!bounded) {
+            if (now >= options_.endAtNs || now - out_.stalledSinceNs() >= options_.idleLimitNs) return false;
+            wake = std::min(options_.endAtNs, out_.stalledSinceNs() + options_.idleLimitNs);
+        }
+        const int64_t leftMs = std::clamp<int64_t>((wake - now) / 1'000'000 + 1, 1, 1000);
+        ::poll(fds, fds[1].fd >= 0 ? 2 : 1, static_cast<int>(leftMs));
     }
 }
 
@@ -251,6 +266,10 @@ void TerminalHost::CheckEnd() {
     const bool timeUp = now >= options_.endAtNs;
     if (hungUp_ || inputEnded_ || TerminalSession::EndRequested() || timeUp || OutputStalled(now)) {
         if (timeUp && !hungUp_ && !inputEnded_) {
+            // What is on its way, and the line that tells why the call ends
+            // after it, if the caller takes them soon.
+            AbortImage();
+            DrainOutput(now + kTimeUpGraceNs);
             if (options_.session != nullptr) {
                 UpdateGoodbye(kTimeUp);
             } else {

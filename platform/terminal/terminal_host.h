@@ -102,6 +102,11 @@ private:
     // codec's own replies) and writes what the line takes.
     void Send(std::string_view bytes, bool encode = true);
     void FlushOutput();
+    // Writes the queue out as the line takes it, waiting (never in a write)
+    // until it is out and the line has room for a goodbye, or `untilNs`;
+    // kForever: for as long as the caller takes something within the idle
+    // limit and the time lasts. Never past an end signal. Whether it got out.
+    bool DrainOutput(int64_t untilNs);
     // The screen drawn anew from nothing (a resize, a resume, a lost paint).
     // `retake`: the terminal was given back meanwhile (a stop), so what
     // Begin sent first goes again.
