@@ -36,7 +36,10 @@ constexpr size_t kQueueCapacity = 256 * 1024;
 constexpr size_t kLineRoom = 1024;
 // The most read in one turn of a wait, and the most keys held for the
 // program: a flood stays in the kernel or is dropped, never piled up here.
-constexpr size_t kReadPerTurn = 4096;
+constexpr size_t kReadPerTurn = 1024;
+// Input does not wake a wait this close to its deadline: reading it then
+// would end the wait late (a flood would make every wait late).
+constexpr int64_t kInputSlackNs = 2'000'000;
 constexpr size_t kMaxKeys = 64;
 constexpr char kTimeUp[] = "Your time is up.\r\n";
 // How long the time limit waits for the line to take the last screen and that line.
@@ -324,9 +327,12 @@ void TerminalHost::ReadInput() {
         break;
     }
     for (const std::string& name : decoder_.Take(NowNs())) {
-        // Keys beyond what a typist could have waiting are dropped (a flood).
-        if (keys_.size() >= kMaxKeys) continue;
-        if (std::optional<std::vector<uint8_t>> codes = ScanCodesForKeyName(name)) keys_.push_back(std::move(*codes));
+        // Keys beyond what a typist could have waiting are a flood: the
+        // oldest are dropped, so that the last ones typed still count.
+        if (std::optional<std::vector<uint8_t>> codes = ScanCodesForKeyName(name)) {
+            if (keys_.size() >= kMaxKeys) keys_.pop_front();
+            keys_.push_back(std::move(*codes));
+        }
     }
     StartSixelIfAnswered();
 }
@@ -350,9 +356,9 @@ void TerminalHost::PaintIfDue(int64_t nowNs) {
     Paint();
 }
 
-void TerminalHost::WaitForInput(int64_t untilNs) {
+void TerminalHost::WaitForInput(int64_t untilNs, bool input) {
     // The output too while bytes wait for room.
-    pollfd fds[3] = {{options_.inFd, POLLIN, 0},
+    pollfd fds[3] = {{input ? options_.inFd : -1, POLLIN, 0},
                      {out_.empty() ? -1 : out_.pollFd(), POLLOUT, 0},
                      {TerminalSession::WakeFd(), POLLIN, 0}};
     const nfds_t count = fds[2].fd >= 0 ? 3 : 2;
@@ -367,11 +373,15 @@ void TerminalHost::WaitForInput(int64_t untilNs) {
 }
 
 void TerminalHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready) {
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (ready && ready()) return;
         TakeSignals();
-        ReadInput();
-        if (DeliverKeys(ready)) return;
+        // Woken at the deadline: back to the program at once, the input is
+        // read at its next wait (a flood read now would make it late).
+        if (first || NowNs() < deadlineNs) {
+            ReadInput();
+            if (DeliverKeys(ready)) return;
+        }
         FlushOutput();
         FlushImage();
         CheckEnd();
@@ -387,7 +397,8 @@ void TerminalHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& re
         if (!TooSmall() &&
             (painter_.Differs(m.vga, m.bda) || !image_.empty() || (sixel_ && image_.empty() && sixel_->Differs(m.vga))))
             until = std::min(until, vga_timing::FrameStartNs(vga_timing::FrameAt(NowNs()) + 1));
-        WaitForInput(until);
+        // Close to the deadline, input does not wake the wait.
+        WaitForInput(until, until - NowNs() > kInputSlackNs);
     }
 }
 

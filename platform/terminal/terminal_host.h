@@ -97,7 +97,8 @@ private:
     // Whether the connection has room for a paint: nothing of ours waits, and
     // what its kernel holds unread (where it tells) is little.
     bool LineHasRoom() const;
-    void WaitForInput(int64_t untilNs);
+    // `input`: whether input ends the wait too.
+    void WaitForInput(int64_t untilNs, bool input = true);
     // Queues the bytes (through the codec unless `encode` is false: the
     // codec's own replies) and writes what the line takes.
     void Send(std::string_view bytes, bool encode = true);
