@@ -30,6 +30,7 @@ volatile sig_atomic_t goodbyeLength = 0;
 volatile sig_atomic_t endRequested = 0;
 volatile sig_atomic_t resumed = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t continues = 0;   // SIGCONTs so far
 int wakePipe[2] = {-1, -1};
 
 // The signals whose default is to end the process, and which come from
@@ -81,6 +82,8 @@ void OnResize(int) {
     errno = saved;
 }
 
+void OnContinue(int);
+
 // The terminal back to the shell before the stop, as it was.
 void OnStop(int) {
     const int saved = errno;
@@ -93,9 +96,13 @@ void OnStop(int) {
     sigemptyset(&unblock);
     sigaddset(&unblock, SIGTSTP);
     ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    const sig_atomic_t before = continues;
     ::raise(SIGTSTP);
-    // Continued (SIGCONT has taken the terminal again).
+    // Continued, and SIGCONT has taken the terminal again; or never stopped
+    // (a process group without a shell to continue it ignores the stop):
+    // taken again here.
     ::sigaction(SIGTSTP, &ours, nullptr);
+    if (continues == before) OnContinue(SIGCONT);
     errno = saved;
 }
 
@@ -103,6 +110,7 @@ void OnStop(int) {
 // the ones to give back at the end; raw mode again, and a whole repaint.
 void OnContinue(int) {
     const int saved = errno;
+    continues = continues + 1;
     if (ttySaved) {
         termios now {};
         if (!ttyRaw && ::tcgetattr(ttyFd, &now) == 0) savedTty = now;
