@@ -136,9 +136,10 @@ TEST(TerminalHost, AResizeRepaintsAndATooSmallWindowIsToldSo) {
 
 TEST(Door, AnEndSignalEndsItWithinASecondWhenTheCallerReadsNothing) {
     testing_support::TempDir dir;
-    DoorProcess door(DoorProcess::Link::Pipes, dir.str(), {"--door", kDoor32});
+    // The fades' palettes as OSC 4: the line is full within the first.
+    DoorProcess door(DoorProcess::Link::Pipes, dir.str(), {"--door", kDoor32, "--palette", "osc4"});
     door.ShrinkOutputPipe();
-    ::usleep(1'500'000);   // the door's output has filled the line by now
+    ::usleep(1'000'000);
     const auto start = Clock::now();
     door.Signal(SIGTERM);
     EXPECT_EQ(door.Wait(3, false), kHangUpExitCode);

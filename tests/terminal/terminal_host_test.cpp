@@ -126,8 +126,15 @@ TEST_P(TimeUp, EndsTheRunOnTimeAndTellsTheCallerWhereItFits) {
     HostChild child(line.in[0], line.out[1], options, PaintForever);
     line.Started();
     std::string got;
+    // A reader that takes 4 KB every 20 ms keeps the line full nearly all
+    // the time: the last line fits only if the host makes room for it.
+    auto last = Clock::now();
     const int code = child.Wait(5, [&] {
-        if (GetParam().callerReads) got += line.ReadAll();
+        if (!GetParam().callerReads || Clock::now() - last < std::chrono::milliseconds(20)) return;
+        last = Clock::now();
+        char buffer[4096];
+        const ssize_t n = ::read(line.out[0], buffer, sizeof buffer);
+        if (n > 0) got.append(buffer, static_cast<size_t>(n));
     });
     EXPECT_EQ(code, pc::TerminalHost::kHangUpExitCode);
     EXPECT_LT(SecondsSince(start), 1.5);
