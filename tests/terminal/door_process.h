@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -153,6 +154,27 @@ public:
     }
 
     pid_t pid() const { return pid_; }
+
+    // Reads what is there, at most `limit` bytes (a slow reader); the bytes read.
+    size_t ReadAtMost(size_t limit) {
+        pollfd wanted{readFd_, POLLIN, 0};
+        if (::poll(&wanted, 1, 0) <= 0 || (wanted.revents & POLLIN) == 0) return 0;
+        char buffer[4096];
+        const ssize_t got = ::read(readFd_, buffer, std::min(limit, sizeof buffer));
+        if (got <= 0) return 0;
+        sent.append(buffer, static_cast<size_t>(got));
+        screen.Feed(std::string_view(buffer, static_cast<size_t>(got)));
+        return static_cast<size_t>(got);
+    }
+
+    // The exit code once it ended, without reading; -1 while it runs.
+    int Exited() {
+        int status = 0;
+        if (exited_ || ::waitpid(pid_, &status, WNOHANG) != pid_) return exited_ ? exitCode_ : -1;
+        exited_ = true;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return exitCode_;
+    }
     void Signal(int signal) { ::kill(pid_, signal); }
 
     // The terminal's window changes size, as a terminal tells its tty; pty only.
@@ -210,6 +232,7 @@ private:
     Link link_;
     pid_t pid_ = -1;
     bool exited_ = false;
+    int exitCode_ = -1;
     int writeFd_ = -1, readFd_ = -1, master_ = -1, slave_ = -1;
     termios before_{};
 };
