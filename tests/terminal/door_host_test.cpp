@@ -158,7 +158,8 @@ long PeakKb(pid_t pid) {
 TEST(Door, AFloodOfKeysKeepsItsMemoryBounded) {
     testing_support::TempDir dir;
     DoorProcess door(DoorProcess::Link::Pipes, dir.str(), {"--door", kDoor32});
-    ASSERT_TRUE(door.ReadUntil([&] { return Shows(door.screen, orderdesk::kMenuRequestScreen); }));
+    // The menu, its fade in over.
+    ASSERT_TRUE(door.ReadUntilQuiet(0.5, [&] { return Shows(door.screen, orderdesk::kMenuRequestScreen); }));
     const long before = PeakKb(door.pid());
     ASSERT_GT(before, 0);
     // Keys the menu passes over, as fast as the pipe takes them, for a second.
@@ -171,9 +172,14 @@ TEST(Door, AFloodOfKeysKeepsItsMemoryBounded) {
     }
     const long after = PeakKb(door.pid());
     std::printf("flood: %zu MB sent, peak %ld kB before, %ld kB after\n", sent >> 20, before, after);
+#if defined(__SANITIZE_ADDRESS__)
+    std::printf("not measured: the sanitizer's allocator keeps what was freed in quarantine\n");
+#else
     EXPECT_GT(sent, 1u << 20);
     EXPECT_LT(after - before, 16 * 1024) << "kB more under the flood";
-    // Still the menu, and still answering.
+#endif
+    // Still the menu, and still answering once it took what was sent.
+    door.ReadUntil([&] { return door.Unread() == 0; }, 20);
     door.Send("\x1b[B");
     EXPECT_TRUE(door.ReadUntil([&] { return Shows(door.screen, orderdesk::kMenuQuitScreen); }, 10))
         << RowText(door.screen, 10, 52, 20) << "|" << RowText(door.screen, 11, 52, 20);

@@ -88,6 +88,12 @@ public:
         [[maybe_unused]] ssize_t put = ::write(writeFd_, bytes.data(), bytes.size());
     }
 
+    // What the program has not read yet of what was sent to it; pipes only.
+    size_t Unread() const {
+        int waiting = 0;
+        return ::ioctl(writeFd_, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<size_t>(waiting) : 0;
+    }
+
     // As much of `bytes` as the line takes now; what it took.
     size_t SendWithoutWaiting(const std::string& bytes) {
         if (writeFd_ < 0) return 0;
