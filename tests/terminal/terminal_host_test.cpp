@@ -83,6 +83,19 @@ TEST(TerminalHost, ACallerWhoTakesNothingIsHungUpAfterTheIdleLimit) {
     EXPECT_LT(SecondsSince(start), 2.0);
 }
 
+// The connection's description is the shell's or the board's too: writing
+// without waiting must not leave it non-blocking for them.
+TEST(TerminalHost, LeavesTheSharedConnectionBlocking) {
+    Pipes line;
+    pc::TerminalHost::Options options;
+    options.idleLimitNs = 400 * kMs;
+    HostChild child(line.in[0], line.out[1], options, PaintForever);
+    ::usleep(150'000);   // writing, and refused by the full line
+    EXPECT_EQ(::fcntl(line.out[1], F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(child.Wait(5), pc::TerminalHost::kHangUpExitCode);
+    EXPECT_EQ(::fcntl(line.out[1], F_GETFL) & O_NONBLOCK, 0);
+}
+
 TEST(TerminalHost, ACallerWhoReadsSlowlyIsNotHungUp) {
     Pipes line;
     pc::TerminalHost::Options options;
