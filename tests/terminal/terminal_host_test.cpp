@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -96,26 +97,53 @@ TEST(TerminalHost, LeavesTheSharedConnectionBlocking) {
     EXPECT_EQ(::fcntl(line.out[1], F_GETFL) & O_NONBLOCK, 0);
 }
 
-TEST(TerminalHost, ACallerWhoReadsSlowlyIsNotHungUp) {
+// One cell a frame: a paint goes out whole at once, and what waits is the
+// pipe's backlog, going down as the caller reads.
+int PaintOneCellAFrame() {
+    for (unsigned turn = 0;; ++turn) {
+        pc::VideoMemory(pc::kTextSegment)[0] = static_cast<uint8_t>('A' + turn % 26);
+        pc::ConsoleDelay(15);
+    }
+}
+
+struct SlowCase {
+    const char* name;
+    int (*program)();
+    size_t bytesPerRead;
+    int everyMs;
+};
+
+class SlowCaller : public testing::TestWithParam<SlowCase> {};
+
+// A caller who reads, however slowly, is not hung up: the run goes on to its time limit.
+TEST_P(SlowCaller, IsNotHungUp) {
+    const SlowCase& c = GetParam();
     Pipes line;
     pc::TerminalHost::Options options;
     options.idleLimitNs = 300 * kMs;
     options.endAtNs = 1500 * kMs;
-    HostChild child(line.in[0], line.out[1], options, PaintForever);
+    const auto start = Clock::now();
+    HostChild child(line.in[0], line.out[1], options, c.program);
     line.Started();
     size_t got = 0;
-    // 4 KB every 100 ms: the line is full all the time, and yet it moves.
+    auto last = Clock::now();
     const int code = child.Wait(5, [&] {
-        static auto last = Clock::now();
-        if (Clock::now() - last < std::chrono::milliseconds(100)) return;
+        if (Clock::now() - last < std::chrono::milliseconds(c.everyMs)) return;
         last = Clock::now();
         char buffer[4096];
-        const ssize_t n = ::read(line.out[0], buffer, sizeof buffer);
+        const ssize_t n = ::read(line.out[0], buffer, std::min(sizeof buffer, c.bytesPerRead));
         if (n > 0) got += static_cast<size_t>(n);
     });
-    EXPECT_EQ(code, pc::TerminalHost::kHangUpExitCode);   // by the time limit, at 1.5 s
-    EXPECT_GT(got, 40'000u);
+    EXPECT_EQ(code, pc::TerminalHost::kHangUpExitCode);
+    EXPECT_GE(SecondsSince(start), 1.4) << "hung up by the idle limit";
+    EXPECT_GT(got, c.bytesPerRead * 1000 / c.everyMs);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Line, SlowCaller,
+    testing::Values(SlowCase{"WholeScreensThroughAFullQueue", PaintForever, 4096, 100},
+                    SlowCase{"OneCellThroughTheKernelsBacklog", PaintOneCellAFrame, 64, 50}),
+    [](const testing::TestParamInfo<SlowCase>& info) { return info.param.name; });
 
 struct TimeUpCase {
     const char* name;
