@@ -4,6 +4,8 @@
 #               from this directory: a request file lands here, not in the build tree
 #   make test   builds everything and runs every test (the web page's too, in Chromium)
 #   make web    builds the web page into $(WEB_BUILD)/page; make web-test tests only it
+#   make check-art  converts the art (every rule checked) and runs the art's tests
+#   make docs   re-makes the README's snapshots and animations in docs/ (after an art change)
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -11,7 +13,7 @@ RUN ?= bannera
 WEB_BUILD ?= build-web
 PROGRAMS := bannera bannerb bannerc orderdesk
 
-.PHONY: run test bench release all clean web web-test web-bench
+.PHONY: run test bench release all clean web web-test web-bench docs check-art
 
 # Configures every time, so that CMAKE_FLAGS given later still count (a
 # configure that changes nothing takes a moment). `make run` leaves the
@@ -54,6 +56,20 @@ web-test: web
 
 web-bench: web
 	bash tests/web/run.sh $(BUILD) $(WEB_BUILD) bench
+
+# The art's rules and layout tests, after an edit of a picture, screen or credit line.
+check-art:
+	@bash tools/install-deps.sh test
+	$(call configure,-DBUILD_TESTING=ON)
+	cmake --build $(BUILD) -j $(JOBS) --target $(addprefix edition_,$(filter banner%,$(PROGRAMS))) orderdesk_screens assets_tests
+	ctest --test-dir $(BUILD) -L art --output-on-failure -j $(JOBS)
+
+# The README's pictures, made with the headless runner from the committed art.
+docs:
+	@bash tools/install-deps.sh test
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(call configure,)
+	cmake --build $(BUILD) -j $(JOBS) --target pcrun
+	bash docs/make.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)

@@ -17,11 +17,13 @@ if [[ ! -x $program || ! -f $module ]] || ! command -v Xvfb >/dev/null; then
 fi
 # shellcheck source=../tests/window_e2e/xvfb_session.sh
 source "$here/../tests/window_e2e/xvfb_session.sh"
+# shellcheck source=lib/waits.sh
+source "$here/lib/waits.sh"
 
 tmp=$(mktemp -d)
 program_pid=""
 cleanup() {
-    stop_process "$program_pid"
+    stop_within 5 "$program_pid"
     stop_xvfb
     rm -rf "$tmp"
 }
@@ -40,8 +42,7 @@ measure() {
     before=$(cpu_ticks "$program_pid") || { echo "music_window_cpu: bannera ended early"; return 1; }
     sleep "$seconds"
     after=$(cpu_ticks "$program_pid") || { echo "music_window_cpu: bannera ended early"; return 1; }
-    kill "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
+    stop_within 5 "$program_pid"
     program_pid=""
     local share
     share=$(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.4f", 100 * t / hz / s }')

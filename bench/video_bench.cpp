@@ -20,6 +20,7 @@
 #include "program.h"
 #include "release_programs.h"
 #include "video_capture.h"
+#include "video_encoder_ffmpeg.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ Capture CaptureRun(const fs::path& dir, const std::string& name, int threads) {
     Capture figures;
     double wall = bench::WallSeconds(), cpu = bench::CpuSeconds();
     {
-        pc::VideoCapture video(host, machine, &audio, nullptr);
+        pc::VideoCapture video(host, machine, &audio, nullptr, pc::NewFfmpegVideoEncoder());
         if (!video.Open(path, *pc::VideoFormatForPath(path), threads) ||
             (pc::RunProgram(machine, runners::kBanneraProgram), !video.Finish())) {
             std::fprintf(stderr, "video_bench: %s: %s\n", name.c_str(), video.error().c_str());

@@ -17,11 +17,13 @@ if [[ ! -x $probe ]] || ! command -v Xvfb >/dev/null || ! command -v xdotool >/d
 fi
 # shellcheck source=../tests/window_e2e/xvfb_session.sh
 source "$here/../tests/window_e2e/xvfb_session.sh"
+# shellcheck source=lib/waits.sh
+source "$here/lib/waits.sh"
 
 tmp=$(mktemp -d)
 probe_pid=""
 cleanup() {
-    stop_process "$probe_pid"
+    stop_within 5 "$probe_pid"
     stop_xvfb
     rm -rf "$tmp"
 }
@@ -29,7 +31,8 @@ trap cleanup EXIT
 start_xvfb "$tmp" || exit 1
 
 
-(cd "$tmp" && exec "$probe" >"$tmp/probe.out" 2>"$tmp/probe.err") &
+# --no-hold: the window closes as the probe ends, instead of holding its last screen for a key.
+(cd "$tmp" && exec "$probe" --no-hold >"$tmp/probe.out" 2>"$tmp/probe.err") &
 probe_pid=$!
 window=$(wait_for_window winprobe)
 [[ -n $window ]] || { echo "window_bench: no probe window appeared"; exit 1; }
@@ -42,9 +45,8 @@ share=$(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" 
 printf "%-58s %12s %-10s %s\n" "window, picture waiting ${seconds} s for a key" "$share" "% of core" "(goal < 1)"
 
 timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool key --delay 100 Return Return
-for _ in $(seq 50); do kill -0 "$probe_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$probe_pid" 2>/dev/null
+timeout 5 xdotool key --delay 100 Return Return
+end_within 5 "$probe_pid" || echo "window_bench: the probe did not end within 5 s of its last key: stopped"
 probe_pid=""
 
 fade_us=$(sed -n 's/^winprobe: fade 52 x 8 ms took \([0-9]*\) us$/\1/p' "$tmp/probe.err")

@@ -31,6 +31,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// How long a program may run on after its last action, and after SIGTERM.
+constexpr double kGraceMs = 30000;
+constexpr double kKillMs = 5000;
 
 struct Action {
     int ms = 0;
@@ -142,6 +145,7 @@ int main(int argc, char** argv) {
     }
     if (pid < 0) return 1;
 
+    double stopSent = 0;   // ms after the start when SIGTERM went, 0: not yet
     int maxThreads = 0;
     Window window = 0;
     Clock::time_point shown{};
@@ -157,12 +161,26 @@ int main(int argc, char** argv) {
             if (window != 0) {
                 shown = Clock::now();
                 std::printf("shown_ms=%.1f\n", MsSince(start));
-            } else if (MsSince(start) > 20000) {
+            } else if (stopSent == 0 && MsSince(start) > 20000) {
                 std::fprintf(stderr, "window_run: no window titled %s\n", name.c_str());
                 kill(pid, SIGTERM);
+                stopSent = MsSince(start);
+            } else if (stopSent > 0 && MsSince(start) > stopSent + kKillMs) {
+                kill(pid, SIGKILL);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
+        }
+        // A program still running well after its last action is stopped, and
+        // killed if it will not stop: the run always ends.
+        const double lastMs = actions.empty() ? 0 : actions.back().ms;
+        if (stopSent == 0 && MsSince(shown) > lastMs + kGraceMs) {
+            std::fprintf(stderr, "window_run: %s still runs %.0f s after its last action: stopped\n", name.c_str(),
+                         kGraceMs / 1000);
+            kill(pid, SIGTERM);
+            stopSent = MsSince(start);
+        } else if (stopSent > 0 && MsSince(start) > stopSent + kKillMs) {
+            kill(pid, SIGKILL);
         }
         if (next < actions.size() && MsSince(shown) >= actions[next].ms) {
             const Action& action = actions[next++];

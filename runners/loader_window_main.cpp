@@ -6,10 +6,14 @@
 
 #include "release_directory.h"
 #include "release_programs.h"
+#include "standard_fds.h"
 #include "terminal_main.h"
 #include "window_main.h"
 
 int main(int argc, char** argv) {
+    // Before the display, the terminal, a file or a connection is opened:
+    // none of them may take the number of standard output or error.
+    if (!pc::EnsureStandardDescriptors()) return 1;
     const pc::Program& program = runners::LOADER_PROGRAM;
     if (pc::WantsTerminal(argc, argv)) return pc::RunInTerminal(program, argc, argv, runners::ReleaseDirectory());
     pc::WindowOptions defaults;

@@ -2,6 +2,7 @@
 // entry point under the name it is started by.
 #pragma once
 
+#include "edition_table.h"
 #include "program.h"
 
 namespace loader::bannera { int Main(); }
@@ -11,10 +12,13 @@ namespace orderdesk { int Main(); }
 
 namespace runners {
 
-inline constexpr pc::Program kBanneraProgram{"bannera", &loader::bannera::Main};
-inline constexpr pc::Program kBannerbProgram{"bannerb", &loader::bannerb::Main};
-inline constexpr pc::Program kBannercProgram{"bannerc", &loader::bannerc::Main};
-inline constexpr pc::Program kOrderdeskProgram{"orderdesk", &orderdesk::Main};
+inline constexpr pc::Program kBanneraProgram{"bannera", &loader::bannera::Main, true,
+                                            editions::EditionNamed("bannera").moduleFileName};
+inline constexpr pc::Program kBannerbProgram{"bannerb", &loader::bannerb::Main, true,
+                                            editions::EditionNamed("bannerb").moduleFileName};
+inline constexpr pc::Program kBannercProgram{"bannerc", &loader::bannerc::Main, true,
+                                            editions::EditionNamed("bannerc").moduleFileName};
+inline constexpr pc::Program kOrderdeskProgram{"orderdesk", &orderdesk::Main, false};
 
 inline constexpr pc::Program kReleasePrograms[] = {kBanneraProgram, kBannerbProgram, kBannercProgram,
                                                    kOrderdeskProgram};

@@ -3,6 +3,7 @@
 // and standard output passed through or captured.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +25,9 @@ public:
         int64_t timeoutNs = -1;   // negative: none
         // With realClock: the kernel it sleeps in; nullptr for the host's own.
         RealClock::Kernel* kernel = nullptr;
+        // Set (by a signal handler) when the run is to stop at its next
+        // wait, as the timeout stops it but without a word: the caller says why.
+        const volatile std::sig_atomic_t* interrupted = nullptr;
     };
     explicit HeadlessHost(Options options);
 
@@ -51,11 +55,13 @@ public:
 
 private:
     void AdvanceTo(int64_t ns);
+    void SleepUntil(int64_t ns);
+    bool Interrupted() const;
     [[noreturn]] void Stop(const std::string& why);
 
     Options options_;
     // The program's time: it moves on only while the program waits, to the
-    // deadline or, in the real clock, to the moment the wait really ended.
+    // deadline (in the real clock too, however late the host's wake).
     int64_t now_ = 0;
     std::optional<RealClock> realClock_;   // set with Options::realClock
     std::multimap<int64_t, std::function<void()>> script_;

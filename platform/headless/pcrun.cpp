@@ -18,13 +18,13 @@
 #include "headless_audio.h"
 #include "headless_host.h"
 #include "machine.h"
+#include "pending_file.h"
+#include "screen_png.h"
 #include "screen_render.h"
 #include "typed_keys.h"
 #include "vga_timing.h"
-#if PCRUN_HAS_VIDEO
 #include "video_capture.h"
 #include "video_format.h"
-#endif
 #include "wav_file.h"
 
 #ifndef RELEASE_VERSION
@@ -68,6 +68,7 @@ struct Options {
     std::string traceFile;
     std::string audioFile;
     std::optional<std::string> videoFile;
+    std::unique_ptr<VideoEncoder> encoder;   // with videoFile
     int64_t freeMemory = -1;
     int64_t diskFree = -1;
     bool realClock = false;
@@ -103,32 +104,51 @@ void CheckTyped(const Timed& typed) {
 }
 
 // A file pcrun will write: refused now rather than found out after the run.
+// A regular file is written beside itself and renamed into place, so its
+// directory must take new files; a device or a pipe is written directly.
 void CheckWritable(const std::string& path, const std::string& option) {
     namespace fs = std::filesystem;
     if (path.empty()) throw Refused(option + " needs a file name");
     std::error_code error;
     fs::file_status status = fs::status(path, error);
+    fs::path file = path;
     if (fs::exists(status)) {
         if (fs::is_directory(status)) throw Refused(option + ": " + path + " is a directory");
         if (access(path.c_str(), W_OK) != 0) throw Refused(option + ": cannot write " + path);
-        return;
+        if (!fs::is_regular_file(status)) return;
+        file = fs::canonical(path, error);
+        if (error) file = path;
     }
-    fs::path parent = fs::path(path).parent_path();
+    fs::path parent = file.parent_path();
     if (parent.empty()) parent = ".";
     if (!fs::is_directory(parent, error)) throw Refused(option + ": no directory " + parent.string() + " for " + path);
     if (access(parent.c_str(), W_OK) != 0) throw Refused(option + ": cannot create files in " + parent.string());
 }
 
-void CheckVideo(const std::string& path) {
-#if PCRUN_HAS_VIDEO
+// The capture is loaded only now, for a run that asks for a video.
+std::unique_ptr<VideoEncoder> CheckVideo(const std::string& path, const VideoEncoderSource& encoders) {
     CheckWritable(path, "--video");
     std::optional<VideoFormat> format = VideoFormatForPath(path);
     if (!format) throw Refused("--video: " + path + " is none of the formats (by extension: " + VideoExtensions() + ")");
-    std::string missing = VideoFormatUnavailable(*format);
+    std::string why;
+    std::unique_ptr<VideoEncoder> encoder = encoders ? encoders(why) : nullptr;
+    if (!encoder) throw Refused("--video: " + (why.empty() ? "no video capture in this pcrun" : why));
+    std::string missing = encoder->Unavailable(*format);
     if (!missing.empty()) throw Refused("--video: " + missing);
-#else
-    throw Refused("--video: this pcrun was built without FFmpeg's libraries, so it writes no video (" + path + ")");
-#endif
+    return encoder;
+}
+
+// Whether `dir` holds `name`, in any case, as the DOS drive finds it.
+bool HasFile(const std::string& dir, std::string_view name) {
+    auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    const std::string wanted = lower(std::string(name));
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+        if (lower(entry.path().filename().string()) == wanted) return true;
+    return false;
 }
 
 const Program* FindProgram(const std::string& name, std::span<const Program> programs) {
@@ -141,7 +161,8 @@ const Program* FindProgram(const std::string& name, std::span<const Program> pro
 
 enum OptionId { kDir = 256, kKey, kType, kTrace, kSnapshot, kFreeMemory, kDiskFree, kAudio, kClock, kTimeout, kVersion, kVideo };
 
-Options Parse(const std::vector<std::string>& args, std::span<const Program> programs) {
+Options Parse(const std::vector<std::string>& args, std::span<const Program> programs,
+              const VideoEncoderSource& encoders) {
     static const option kLongOptions[] = {
         {"dir", required_argument, nullptr, kDir},
         {"key", required_argument, nullptr, kKey},
@@ -204,7 +225,7 @@ Options Parse(const std::vector<std::string>& args, std::span<const Program> pro
     for (const Timed& shot : o.snapshots) CheckWritable(shot.value, "--snapshot");
     if (!o.traceFile.empty()) CheckWritable(o.traceFile, "--trace");
     if (!o.audioFile.empty()) CheckWritable(o.audioFile, "--audio");
-    if (o.videoFile) CheckVideo(*o.videoFile);
+    if (o.videoFile) o.encoder = CheckVideo(*o.videoFile, encoders);
     return o;
 }
 
@@ -238,19 +259,60 @@ std::string Usage(std::span<const Program> programs) {
            "\n"
            "Exit status: the program's own; 124 when the program was stopped (--timeout, or it waits for\n"
            "a key when the script has none left); 125 when pcrun itself fails (a bad option or value,\n"
-           "an output it cannot write).\n";
+           "an output it cannot write) or SIGINT/SIGTERM stopped a run that writes files (they are\n"
+           "finished with the run up to then).\n";
 }
 
 bool Snapshot(const std::string& path) {
     Machine& m = M();
     Frame frame;
     RenderScreen(m.vga, m.bda, vga_timing::FrameAt(m.Now()), frame);
-    return WritePng(frame, path);
+    PendingFile file(path);
+    return file.ok() && WritePng(frame, file.writePath()) && file.Commit();
 }
+
+// A message about `file` with the name asked for, not the temporary one.
+std::string InUserWords(std::string text, const PendingFile& file) {
+    if (file.writePath() == file.path()) return text;
+    for (size_t at; (at = text.find(file.writePath())) != std::string::npos;)
+        text.replace(at, file.writePath().size(), file.path());
+    return text;
+}
+
+// SIGINT and SIGTERM while pcrun writes files: the run stops at its next
+// wait and the files are finished with what it made up to then.
+volatile std::sig_atomic_t interruptedBy = 0;
+
+extern "C" void OnInterrupt(int signal) { interruptedBy = signal; }
+
+class InterruptWatch {
+public:
+    InterruptWatch() {
+        interruptedBy = 0;
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &action, &old_[i]);
+    }
+    // The signals' own dispositions again: a second one while the files are
+    // finished ends pcrun at once.
+    void Release() {
+        if (released_) return;
+        released_ = true;
+        for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &old_[i], nullptr);
+    }
+    ~InterruptWatch() { Release(); }
+
+private:
+    static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+    struct sigaction old_[2] {};
+    bool released_ = false;
+};
 
 }  // namespace
 
-int Pcrun(const std::vector<std::string>& args, std::span<const Program> programs, const PcrunCapture& capture) {
+int Pcrun(const std::vector<std::string>& args, std::span<const Program> programs, const PcrunCapture& capture,
+          const VideoEncoderSource& encoders) {
     auto say = [&](std::FILE* stream, const std::string& text, std::string* sink) {
         if (sink)
             sink->append(text);
@@ -261,7 +323,7 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
 
     Options o;
     try {
-        o = Parse(args, programs);
+        o = Parse(args, programs, encoders);
     } catch (const Refused& refused) {
         complain(refused.what());
         return kPcrunError;
@@ -274,13 +336,28 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
         return 0;
     }
     std::signal(SIGPIPE, SIG_IGN);
+    if ((o.videoFile || !o.audioFile.empty()) && !o.program->tune.empty() && !HasFile(o.dir, o.program->tune))
+        complain(std::string(o.program->name) + ": no tune " + std::string(o.program->tune) + " in " + o.dir +
+                 ", so the capture is silent (--dir names the tune's directory)");
 
-    HeadlessHost host({std::string(o.program->name), o.realClock, o.timeoutMs >= 0 ? o.timeoutMs * kMs : -1});
+    const bool writesFiles = o.videoFile || !o.audioFile.empty() || !o.traceFile.empty() || !o.snapshots.empty();
+    std::optional<InterruptWatch> interrupts;
+    interruptedBy = 0;
+    HeadlessHost::Options hostOptions{std::string(o.program->name), o.realClock,
+                                      o.timeoutMs >= 0 ? o.timeoutMs * kMs : -1};
+    if (writesFiles) {
+        interrupts.emplace();
+        hostOptions.interrupted = &interruptedBy;
+    }
+    HeadlessHost host(hostOptions);
     if (capture.stdoutText) host.CaptureStdout(capture.stdoutText);
     Machine machine(host);
+    // Each file under a temporary name until it is whole.
+    std::optional<PendingFile> pendingTrace, pendingAudio, pendingVideo;
     std::ofstream traceFile;
     if (!o.traceFile.empty()) {
-        traceFile.open(o.traceFile);
+        pendingTrace.emplace(o.traceFile);
+        if (pendingTrace->ok()) traceFile.open(pendingTrace->writePath());
         if (!traceFile) {
             complain("cannot write " + o.traceFile);
             return kPcrunError;
@@ -297,8 +374,10 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
     // A video alone needs the device too, but not the samples kept.
     NoSamplesKept noWav;
     if (!o.audioFile.empty()) {
-        wav = std::make_unique<WavFile>(o.audioFile);
-        if (!wav->ok()) {
+        pendingAudio.emplace(o.audioFile);
+        wav = std::make_unique<WavFile>(pendingAudio->ok() ? pendingAudio->writePath() : o.audioFile);
+        wav->ShowAs(o.audioFile);
+        if (!pendingAudio->ok() || !wav->ok()) {
             complain("cannot write " + o.audioFile);
             return kPcrunError;
         }
@@ -307,17 +386,20 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
         audio = std::make_unique<HeadlessAudio>(host, wav ? static_cast<SampleSink*>(wav.get()) : &noWav);
         host.SetAudio(audio.get());
     }
-#if PCRUN_HAS_VIDEO
     std::unique_ptr<VideoCapture> video;
     if (o.videoFile) {
         std::FILE* progress = !capture.stderrText && isatty(STDERR_FILENO) ? stderr : nullptr;
-        video = std::make_unique<VideoCapture>(host, machine, audio.get(), progress);
-        if (!video->Open(*o.videoFile, *VideoFormatForPath(*o.videoFile))) {
-            complain("--video: " + video->error());
+        pendingVideo.emplace(*o.videoFile);
+        if (!pendingVideo->ok()) {
+            complain("--video: cannot write " + *o.videoFile);
+            return kPcrunError;
+        }
+        video = std::make_unique<VideoCapture>(host, machine, audio.get(), progress, std::move(o.encoder));
+        if (!video->Open(pendingVideo->writePath(), *VideoFormatForPath(*o.videoFile))) {
+            complain("--video: " + InUserWords(video->error(), *pendingVideo));
             return kPcrunError;
         }
     }
-#endif
     machine.files.SetDirectory(o.dir);
     machine.files.SetDiskFree(o.diskFree);
     if (o.freeMemory >= 0) machine.memory.SetFreeBytes(static_cast<uint32_t>(o.freeMemory));
@@ -334,6 +416,8 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
         if (shot.ms >= 0) host.At(shot.ms * kMs, [&snapshot, file = shot.value] { snapshot(file); });
 
     int code = RunProgram(machine, *o.program);
+    const int interrupted = interruptedBy;
+    if (interrupts) interrupts->Release();
     for (const Timed& shot : o.snapshots) {
         if (shot.ms < 0)
             snapshot(shot.value);
@@ -341,20 +425,28 @@ int Pcrun(const std::vector<std::string>& args, std::span<const Program> program
             complain("no snapshot " + shot.value + ": " + std::string(o.program->name) + " ended at " +
                      std::to_string(host.NowNs() / kMs) + " ms");
     }
-#if PCRUN_HAS_VIDEO
-    if (video && !video->Finish()) {
-        complain("--video: " + video->error());
+    // Each finished file goes in place; one that failed is removed.
+    auto settle = [&](std::optional<PendingFile>& file, bool written, const std::string& message) {
+        if (!file) return;
+        if (written && file->Commit()) return;
+        file->Discard();
+        complain(message);
         outputsWritten = false;
+    };
+    if (video) {
+        bool written = video->Finish();
+        settle(pendingVideo, written, "--video: " + (written ? "cannot write " + *o.videoFile : InUserWords(video->error(), *pendingVideo)));
     }
-#endif
-    if (wav && !wav->Finish(audio->rate() ? audio->rate() : kDefaultAudioRate)) {
-        complain("cannot write " + o.audioFile);
-        outputsWritten = false;
+    if (wav) settle(pendingAudio, wav->Finish(audio->rate() ? audio->rate() : kDefaultAudioRate), "cannot write " + o.audioFile);
+    if (traceFile.is_open()) {
+        traceFile.close();
+        settle(pendingTrace, !traceFile.fail(), "cannot write " + o.traceFile);
     }
-    traceFile.flush();
-    if (traceFile.is_open() && !traceFile) {
-        complain("cannot write " + o.traceFile);
-        outputsWritten = false;
+    if (interrupted) {
+        complain(std::string(o.program->name) + " interrupted by " + (interrupted == SIGINT ? "SIGINT" : "SIGTERM") +
+                 " at " + std::to_string(host.NowNs() / kMs) + " ms" +
+                 (outputsWritten ? "; the outputs hold the run up to then" : ""));
+        return kPcrunError;
     }
     if (!outputsWritten) {
         complain(std::string(o.program->name) + " ended with exit code " + std::to_string(code) +

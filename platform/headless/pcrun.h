@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "program.h"
+#include "video_module_loader.h"
 
 namespace pc {
 
@@ -24,7 +25,11 @@ struct PcrunCapture {
 };
 
 // `args` are pcrun's arguments without the command's own name. Returns the
-// program's exit code, HeadlessHost::kStoppedExitCode or kPcrunError.
-int Pcrun(const std::vector<std::string>& args, std::span<const Program> programs, const PcrunCapture& capture = {});
+// program's exit code, HeadlessHost::kStoppedExitCode or kPcrunError (also
+// for a run that SIGINT or SIGTERM stopped while it wrote files: they are
+// finished with the run up to then). `encoders` gives the video encoder when
+// --video is asked for: by default the capture module, loaded only then.
+int Pcrun(const std::vector<std::string>& args, std::span<const Program> programs, const PcrunCapture& capture = {},
+          const VideoEncoderSource& encoders = LoadVideoModule);
 
 }  // namespace pc

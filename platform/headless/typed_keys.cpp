@@ -35,7 +35,7 @@ void Send(const std::vector<uint8_t>& codes) {
 }
 
 // What putting KEY into the keyboard does, worked out once.
-std::function<void()> KeyAction(const std::string& key) {
+std::function<void()> ActionForKey(const std::string& key) {
     CheckScriptKey(key);
     if (std::optional<uint16_t> word = RawKeyWord(key)) return [word = *word] { KeyBufferPush(M().bda, word); };
     return [codes = *ScanCodesForKeyName(key)] { Send(codes); };
@@ -60,10 +60,10 @@ void CheckScriptText(const std::string& text) {
     }
 }
 
-void TypeScriptKey(const std::string& key) { KeyAction(key)(); }
+void TypeScriptKey(const std::string& key) { ActionForKey(key)(); }
 
 void ScheduleKey(HeadlessHost& host, int64_t atMs, const std::string& key) {
-    host.At(atMs * kNsPerMs, KeyAction(key));
+    host.At(atMs * kNsPerMs, ActionForKey(key));
 }
 
 void ScheduleText(HeadlessHost& host, int64_t atMs, const std::string& text) {

@@ -19,7 +19,4 @@ inline constexpr int kCanvasAspectDen = 27;
 // The frame on the canvas; `out` keeps its storage from call to call.
 void ToCanvas(const Frame& frame, Frame& out);
 
-// The column of a 320-wide frame shown at canvas column `x`.
-constexpr int GraphicsColumnAt(int x) { return x * 4 / 9; }
-
 }  // namespace pc

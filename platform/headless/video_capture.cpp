@@ -6,10 +6,6 @@
 #include "vga_timing.h"
 #include "video_canvas.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 namespace pc {
 
 namespace {
@@ -19,13 +15,14 @@ constexpr uint8_t kSilence = 0x80;
 
 // The sound track's sample at time `ns`, without overflow for long runs.
 int64_t SampleAt(int64_t ns) {
-    return ns / kNsPerSecond * SoundTrack::kRate + ns % kNsPerSecond * SoundTrack::kRate / kNsPerSecond;
+    return ns / kNsPerSecond * kVideoSoundRate + ns % kNsPerSecond * kVideoSoundRate / kNsPerSecond;
 }
 
 }  // namespace
 
-VideoCapture::VideoCapture(HeadlessHost& host, Machine& machine, HeadlessAudio* audio, std::FILE* progress)
-    : host_(host), machine_(machine), audio_(audio), progressStream_(progress) {}
+VideoCapture::VideoCapture(HeadlessHost& host, Machine& machine, HeadlessAudio* audio, std::FILE* progress,
+                           std::unique_ptr<VideoEncoder> encoder)
+    : host_(host), machine_(machine), audio_(audio), progressStream_(progress), encoder_(std::move(encoder)) {}
 
 VideoCapture::~VideoCapture() {
     if (listenerId_) host_.RemoveAdvanceListener(listenerId_);
@@ -33,25 +30,10 @@ VideoCapture::~VideoCapture() {
 }
 
 bool VideoCapture::Open(const std::string& path, VideoFormat format, int threads) {
-    // pcrun words the failures itself, in one line.
-    av_log_set_level(AV_LOG_QUIET);
-    path_ = path;
-    const VideoFormatInfo& info = InfoOf(format);
-    if (!file_.Create(path, info.muxer) || !picture_.Open(file_, format, threads)) return false;
-    if (info.audioEncoder) {
-        sound_ = std::make_unique<SoundTrack>();
-        if (!sound_->Open(file_, info.audioEncoder)) return false;
-    }
-    AVDictionary* options = nullptr;
-    if (format == VideoFormat::kMp4) av_dict_set(&options, "movflags", "+faststart", 0);
-    if (format == VideoFormat::kApng) av_dict_set(&options, "plays", "0", 0);   // loop, as a GIF does
-    bool started = file_.Start(&options);
-    av_dict_free(&options);
-    if (!started) return false;
-
+    if (!encoder_->Open(path, format, threads)) return false;
     progress_ = std::make_unique<ProgressLine>(progressStream_, path);
     listenerId_ = host_.AddAdvanceListener([this](int64_t, int64_t now) { Advance(now); });
-    if (audio_ && sound_)
+    if (audio_ && encoder_->HasSound())
         audio_->OnSamples([this](int64_t openedNs, int rate, int64_t first, const uint8_t* data, size_t count) {
             Samples(openedNs, rate, first, data, count);
         });
@@ -79,14 +61,14 @@ void VideoCapture::Emit() {
     // changes (while it holds, canvas_ is still the same picture).
     const bool fits = shown_.width == kCanvasWidth && shown_.height == kCanvasHeight;
     if (!fits && !unchanged) ToCanvas(shown_, canvas_);
-    failed_ = !picture_.Add(fits ? shown_ : canvas_, nextFrame_ - 1, unchanged);
+    failed_ = !encoder_->AddPicture(fits ? shown_ : canvas_, nextFrame_ - 1, unchanged);
 }
 
 // The screen stays as it is until the clock reaches `now`. The device has
 // pulled its samples up to `now`.
 void VideoCapture::Advance(int64_t now) {
     FramesBefore(now, false);
-    if (sound_ && !(audio_ && audio_->IsOpen())) SilenceTo(SampleAt(now));
+    if (encoder_->HasSound() && !(audio_ && audio_->IsOpen())) SilenceTo(SampleAt(now));
     progress_->Update(nextFrame_, now);
 }
 
@@ -95,7 +77,7 @@ void VideoCapture::SilenceTo(int64_t sample) {
     const std::vector<uint8_t> silence(static_cast<size_t>(std::min<int64_t>(sample - soundSamples_, 1 << 16)), kSilence);
     while (!failed_ && soundSamples_ < sample) {
         size_t count = static_cast<size_t>(std::min<int64_t>(sample - soundSamples_, static_cast<int64_t>(silence.size())));
-        failed_ = !sound_->Add(silence.data(), count);
+        failed_ = !encoder_->AddSound(silence.data(), count);
         soundSamples_ += static_cast<int64_t>(count);
     }
 }
@@ -105,14 +87,14 @@ void VideoCapture::SilenceTo(int64_t sample) {
 void VideoCapture::Samples(int64_t openedNs, int rate, int64_t first, const uint8_t* data, size_t count) {
     if (failed_ || count == 0) return;
     const int64_t base = SampleAt(openedNs);
-    SilenceTo(base + first * SoundTrack::kRate / rate);
+    SilenceTo(base + first * kVideoSoundRate / rate);
     std::vector<uint8_t> track;
     track.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        int64_t end = base + (first + static_cast<int64_t>(i) + 1) * SoundTrack::kRate / rate;
+        int64_t end = base + (first + static_cast<int64_t>(i) + 1) * kVideoSoundRate / rate;
         for (int64_t at = soundSamples_ + static_cast<int64_t>(track.size()); at < end; ++at) track.push_back(data[i]);
     }
-    failed_ = !sound_->Add(track.data(), track.size());
+    failed_ = !encoder_->AddSound(track.data(), track.size());
     soundSamples_ += static_cast<int64_t>(track.size());
 }
 
@@ -127,11 +109,11 @@ bool VideoCapture::Finish() {
         Emit();
     }
     // The sound lasts as long as the last frame.
-    if (sound_) SilenceTo(SampleAt(vga_timing::FrameStartNs(nextFrame_)));
-    bool done = !failed_ && picture_.Finish(nextFrame_) && (!sound_ || sound_->Finish());
-    done = file_.Finish() && done;
+    if (encoder_->HasSound()) SilenceTo(SampleAt(vga_timing::FrameStartNs(nextFrame_)));
+    bool done = !failed_ && encoder_->Finish(nextFrame_);
+    if (failed_) encoder_->Close();
     if (progress_) progress_->End(nextFrame_, endNs);
-    return done && file_.error().empty();
+    return done;
 }
 
 }  // namespace pc

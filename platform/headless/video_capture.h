@@ -1,7 +1,7 @@
 // A whole run as a video: every frame the VGA displays, each the picture a
 // snapshot gives at its start (the last one: at the run's end), and the sound device's samples in step, all
 // from the headless host's clock, so that the same run always makes the
-// same file.
+// same file. The encoding is the encoder's, which this side only feeds.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +13,9 @@
 #include "headless_host.h"
 #include "machine.h"
 #include "screen_render.h"
-#include "video_file.h"
+#include "video_encoder.h"
 #include "video_format.h"
-#include "video_picture_track.h"
 #include "video_progress.h"
-#include "video_sound_track.h"
 
 namespace pc {
 
@@ -25,7 +23,8 @@ class VideoCapture {
 public:
     // `audio` nullptr: the sound track (where the format has one) is silent.
     // `progress` nullptr: no progress line.
-    VideoCapture(HeadlessHost& host, Machine& machine, HeadlessAudio* audio, std::FILE* progress);
+    VideoCapture(HeadlessHost& host, Machine& machine, HeadlessAudio* audio, std::FILE* progress,
+                 std::unique_ptr<VideoEncoder> encoder);
     ~VideoCapture();
     VideoCapture(const VideoCapture&) = delete;
     VideoCapture& operator=(const VideoCapture&) = delete;
@@ -37,11 +36,11 @@ public:
     // to the end of that frame, and the file's index.
     bool Finish();
 
-    const std::string& error() const { return file_.error(); }
+    const std::string& error() const { return encoder_->error(); }
     // Frames given to the picture track so far.
     int64_t frames() const { return nextFrame_; }
     // Of those, the pictures the encoder coded (the rest were repeats).
-    int64_t picturesCoded() const { return picture_.picturesCoded(); }
+    int64_t picturesCoded() const { return encoder_->picturesCoded(); }
 
 private:
     void Advance(int64_t now);
@@ -54,10 +53,7 @@ private:
     Machine& machine_;
     HeadlessAudio* audio_;
     std::FILE* progressStream_;
-    std::string path_;
-    VideoFile file_;
-    PictureTrack picture_;
-    std::unique_ptr<SoundTrack> sound_;
+    std::unique_ptr<VideoEncoder> encoder_;
     std::unique_ptr<ProgressLine> progress_;
     int listenerId_ = 0;
     bool failed_ = false;

@@ -4,11 +4,6 @@
 #include <cctype>
 #include <filesystem>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 namespace pc {
 
 namespace {
@@ -31,16 +26,6 @@ std::optional<VideoFormat> VideoFormatForPath(const std::string& path) {
     for (int i = 0; i < static_cast<int>(std::size(kFormats)); ++i)
         if (extension == kFormats[i].extension) return static_cast<VideoFormat>(i);
     return std::nullopt;
-}
-
-std::string VideoFormatUnavailable(VideoFormat format) {
-    const VideoFormatInfo& info = InfoOf(format);
-    if (!av_guess_format(info.muxer, nullptr, nullptr))
-        return std::string(info.extension) + " needs FFmpeg's " + info.muxer + " muxer, which this build lacks";
-    for (const char* encoder : {info.videoEncoder, info.audioEncoder})
-        if (encoder && !avcodec_find_encoder_by_name(encoder))
-            return std::string(info.extension) + " needs FFmpeg's " + encoder + " encoder, which this build lacks";
-    return "";
 }
 
 std::string VideoExtensions() {

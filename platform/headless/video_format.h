@@ -26,8 +26,6 @@ const VideoFormatInfo& InfoOf(VideoFormat format);
 // The format named by the path's extension (case-insensitive); nullopt for any other.
 std::optional<VideoFormat> VideoFormatForPath(const std::string& path);
 
-// "" when this FFmpeg can write `format`, else why not, in one line.
-std::string VideoFormatUnavailable(VideoFormat format);
 
 // ".mkv .mp4 .gif .apng"
 std::string VideoExtensions();

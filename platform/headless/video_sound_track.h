@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "video_encoder.h"
 #include "video_file.h"
 
 extern "C" {
@@ -20,7 +21,7 @@ class SoundTrack {
 public:
     // The timeline's rate, the one the release's module player asks for; the
     // lossless file keeps it, AAC gets kSharedRate.
-    static constexpr int kRate = 10000;
+    static constexpr int kRate = kVideoSoundRate;
     static constexpr int kSharedRate = 48000;
 
     SoundTrack() = default;

@@ -57,7 +57,7 @@ void WavFile::Take(const uint8_t* samples, size_t count) {
         std::fprintf(stderr,
                      "pcrun: %s is full at %llu bytes, the most a WAV file can hold; "
                      "the rest of the sound is not recorded\n",
-                     path_.c_str(), static_cast<unsigned long long>(dataBytes_));
+                     (shownAs_.empty() ? path_ : shownAs_).c_str(), static_cast<unsigned long long>(dataBytes_));
     }
 }
 

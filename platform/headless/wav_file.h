@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "headless_audio.h"
 
@@ -21,6 +22,10 @@ public:
     // Creates (or empties) the file and writes the header; see ok().
     explicit WavFile(std::string path, uint64_t maxDataBytes = kMaxDataBytes);
 
+    // The name messages give the file (when it is written under another
+    // one until it is whole).
+    void ShowAs(std::string name) { shownAs_ = std::move(name); }
+
     // True while the file is open and every write to it has succeeded.
     bool ok() const { return ok_; }
     uint64_t dataBytes() const { return dataBytes_; }
@@ -35,6 +40,7 @@ public:
 
 private:
     std::string path_;
+    std::string shownAs_;
     uint64_t maxDataBytes_;
     std::ofstream out_;
     uint64_t dataBytes_ = 0;

@@ -23,7 +23,6 @@ inline constexpr uint16_t kCursorPosPage0 = 0x50;   // byte column, byte row
 inline constexpr uint16_t kCursorEndLine = 0x60;
 inline constexpr uint16_t kCursorStartLine = 0x61;
 inline constexpr uint16_t kCrtcBase = 0x63;         // word: 3D4h colour, 3B4h mono
-inline constexpr uint16_t kTimerTicks = 0x6C;       // dword, 18.2 Hz
 inline constexpr uint16_t kBreakFlag = 0x71;        // bit 7 set by Ctrl-Break
 inline constexpr uint16_t kScreenRowsMinus1 = 0x84;
 inline constexpr uint16_t kCharHeight = 0x85;       // word

@@ -27,8 +27,9 @@ public:
 
     // Time since the program started, in nanoseconds. It moves on only while
     // the program waits, so that the program's own work takes no time and
-    // what a port told it still holds when it acts; in real time a wait ends
-    // when the host woke it, which may be later than asked.
+    // what a port told it still holds when it acts; in real time too a wait
+    // that runs to its deadline ends at the deadline, however late the host
+    // woke the program.
     virtual int64_t NowNs() const = 0;
 
     // Serves the host until `deadlineNs`, or, when `ready` is given, until it

@@ -170,6 +170,15 @@ std::vector<uint8_t> CtrlPauseCodes() {
     return {kPrefixE0, 0x46, kPrefixE0, 0xC6};
 }
 
+std::vector<uint8_t> ScanCodesForKeyAction(KeyPosition key, KeyAction action, bool ctrlHeld) {
+    if (key == keys::kPause) {
+        if (action != KeyAction::Press) return {};
+        if (ctrlHeld) return CtrlPauseCodes();
+        return MakeCodes(key);
+    }
+    return action == KeyAction::Release ? BreakCodes(key) : MakeCodes(key);
+}
+
 std::optional<std::vector<uint8_t>> ScanCodesForChar(uint8_t ascii) {
     for (const Legend& legend : kLegends) {
         if (static_cast<uint8_t>(legend.plain) == ascii) return Typed({}, legend.key);

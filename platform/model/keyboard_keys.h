@@ -164,6 +164,15 @@ std::vector<uint8_t> BreakCodes(KeyPosition key);
 // With Ctrl held, Pause is the Break key: E0 46 E0 C6, all at the press.
 std::vector<uint8_t> CtrlPauseCodes();
 
+// What happens to a host's key: pressed, held down until the host repeats
+// it, or released.
+enum class KeyAction { Press, Repeat, Release };
+
+// The codes the keyboard sends for one host key event. A repeat sends the make
+// code again, as the typematic repeat does; Pause never repeats. With Ctrl
+// held, Pause is the Break key (CtrlPauseCodes) at the press.
+std::vector<uint8_t> ScanCodesForKeyAction(KeyPosition key, KeyAction action, bool ctrlHeld);
+
 // The codes that typing a named key sends, its modifier keys pressed before it
 // and released after it; nullopt for a name that is not known. Names: a single
 // printable character; Enter Esc Backspace Tab Space Up Down Left Right Home

@@ -19,7 +19,10 @@
 namespace pc {
 
 // A device that a program's library adds to the machine (the module player):
-// the machine owns it and ends it before its own devices and state.
+// the machine owns it and ends it before its own devices and state. What this
+// buys: the player lives in a room above the model, so the model cannot name
+// its type; through this base the machine still destroys it, with its sound
+// thread, at the right moment, and a program without music carries none.
 class OptionalDevice {
 public:
     virtual ~OptionalDevice() = default;

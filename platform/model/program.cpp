@@ -5,8 +5,8 @@
 
 namespace pc {
 
-int RunProgram(Machine& machine, const Program& program) {
-    machine.ShowDosPrompt(program.name);
+int RunProgram(Machine& machine, const Program& program, DosPrompt prompt) {
+    if (prompt == DosPrompt::Shown) machine.ShowDosPrompt(program.name);
     int code = 0;
     try {
         code = program.main();

@@ -40,24 +40,41 @@ RealClock::RealClock(Kernel& kernel) : kernel_(kernel), startNs_(kernel.Monotoni
 void RealClock::Restart() {
     startNs_ = kernel_.MonotonicNs();
     floorNs_ = 0;
+    lagNs_ = 0;
 }
 
 int64_t RealClock::SinceStart() const { return kernel_.MonotonicNs() - startNs_.load(std::memory_order_relaxed); }
 
-int64_t RealClock::Now() const { return std::max(SinceStart(), floorNs_.load(std::memory_order_relaxed)); }
+int64_t RealClock::Now() const {
+    return std::max(SinceStart() - lagNs_.load(std::memory_order_relaxed), floorNs_.load(std::memory_order_relaxed));
+}
 
-int64_t RealClock::WakeTimeMonotonic(int64_t ns) const { return startNs_ + ns - leadNs_; }
+// Aimed at the deadline on the host's clock, not the program's: a program
+// that lags is woken sooner, or at once.
+int64_t RealClock::WakeTimeMonotonic(int64_t ns) const {
+    const int64_t wake = startNs_ + ns - leadNs_;
+    wakeAhead_.store(wake > kernel_.MonotonicNs(), std::memory_order_relaxed);
+    waitFromNs_.store(Now(), std::memory_order_relaxed);
+    return wake;
+}
 
 void RealClock::DeadlineReached(int64_t ns) {
+    const int64_t host = SinceStart();
+    if (ns <= waitFromNs_.load(std::memory_order_relaxed)) return;   // passed before the wait: nothing moves
     // How late the kernel woke us against the early wake time, smoothed:
-    // the lead for the next wait.
-    // The first wake sets it outright, so the first fade profits too.
-    int64_t late = kernel_.MonotonicNs() - WakeTimeMonotonic(ns);
-    int64_t lead = leadNs_;
-    int64_t next = learned_ ? lead + (late - lead) / 4 : late;
-    learned_ = true;
-    leadNs_ = std::clamp(next, int64_t{0}, kMaxLeadNs);
-    if (ns > floorNs_) floorNs_ = ns;
+    // the lead for the next wait. The first wake sets it outright, so the
+    // first fade profits too. A wait that did not sleep tells nothing of it.
+    if (wakeAhead_.load(std::memory_order_relaxed)) {
+        const int64_t late = host - (ns - leadNs_);
+        const int64_t lead = leadNs_;
+        const int64_t next = learned_ ? lead + (late - lead) / 4 : late;
+        learned_ = true;
+        leadNs_ = std::clamp(next, int64_t{0}, kMaxLeadNs);
+    }
+    // The program's clock stands at the deadline however late the wake came
+    // (the floor first, so that no reader on another thread sees it go back).
+    floorNs_ = ns;
+    lagNs_ = std::max<int64_t>(0, host - ns);
 }
 
 void RealClock::SleepUntil(int64_t ns) {

@@ -71,7 +71,4 @@ private:
 // BIOS's emulation of CGA-style shapes; false when it is hidden.
 bool CursorScanLines(const BiosDataArea& bda, int& first, int& last);
 
-// An 8-bit RGB PNG; false when the file cannot be written.
-bool WritePng(const Frame& frame, const std::string& path);
-
 }  // namespace pc

@@ -38,7 +38,6 @@ public:
     bool WriteDacData(uint8_t value);
     uint8_t ReadDacData();
     uint8_t dacWriteIndex() const { return writeIndex_; }
-    int dacWriteComponent() const { return writeComponent_; }
 
     uint8_t* graphicsMemory() { return graphics_.data(); }
     const uint8_t* graphicsMemory() const { return graphics_.data(); }

@@ -1,9 +1,14 @@
 #include "drop_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -11,8 +16,9 @@ namespace pc {
 
 namespace {
 
-// Lines 6, 9 and 10 of DOOR32.SYS; lines 10, 19, 20 and 39 of DOOR.SYS.
-constexpr size_t kDoor32Lines = 11, kDoor32Name = 5, kDoor32Minutes = 8, kDoor32Emulation = 9;
+// Lines 1, 2, 6, 9 and 10 of DOOR32.SYS; lines 1, 10, 19, 20 and 39 of DOOR.SYS.
+constexpr size_t kDoor32Lines = 11, kDoor32CommType = 0, kDoor32Handle = 1, kDoor32Name = 5, kDoor32Minutes = 8,
+                 kDoor32Emulation = 9;
 constexpr size_t kDoorSysLines = 20, kDoorSysName = 9, kDoorSysMinutes = 18, kDoorSysGraphics = 19,
                  kDoorSysAnsiInNg = 38;
 constexpr int64_t kMostMinutes = 100'000'000;   // beyond any board's limit, and far from overflow
@@ -73,8 +79,23 @@ std::optional<DoorCall> ParseDropFile(const std::string& text, bool door32, std:
             return std::nullopt;
         }
         call.ansi = *emulation != 0;   // ANSI, Avatar, RIP and Maximus graphics all take ANSI
+        // 2 is a telnet socket; other values (0 local, 1 serial, some boards'
+        // own) are a line over standard input and output, as ever.
+        call.telnetSocket = Number(lines[kDoor32CommType]) == 2;
+        if (call.telnetSocket) {
+            const std::optional<int64_t> handle = Number(lines[kDoor32Handle]);
+            if (!handle || *handle < 0 || *handle > 1'000'000) {
+                error = "line 2 (the socket's handle) is no descriptor: " + Printable(lines[kDoor32Handle]);
+                return std::nullopt;
+            }
+            call.handle = static_cast<int>(*handle);
+        }
         call.callerName = Printable(lines[kDoor32Name]);
         minutes = Number(lines[kDoor32Minutes]);
+        if (!minutes) {
+            error = "line 9 (minutes left) is no number: " + Printable(lines[kDoor32Minutes]);
+            return std::nullopt;
+        }
     } else {
         if (lines.size() < kDoorSysLines) {
             error = "a DOOR.SYS has at least 20 lines, this one " + std::to_string(lines.size());
@@ -85,23 +106,52 @@ std::optional<DoorCall> ParseDropFile(const std::string& text, bool door32, std:
         call.ansi = graphics == "GR" || graphics == "RIP" || (graphics == "NG" && ansiInNg);
         call.callerName = Printable(lines[kDoorSysName]);
         minutes = Number(lines[kDoorSysMinutes]);
+        if (!minutes) {
+            error = "line 19 (minutes left) is no number: " + Printable(lines[kDoorSysMinutes]);
+            return std::nullopt;
+        }
     }
-    call.minutesLeft = minutes ? std::clamp<int64_t>(*minutes, 0, kMostMinutes) : 0;
+    call.minutesLeft = std::clamp<int64_t>(*minutes, 0, kMostMinutes);
     return call;
 }
 
 std::optional<DoorCall> ReadDropFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the drop file " + path;
+    // Not blocking in open: a FIFO with no writer would hold the door there
+    // for good. Whatever it is, only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = "cannot read the drop file " + path + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        error = "the drop file " + path + " is not a regular file";
+        return std::nullopt;
+    }
+    std::string text(kDropFileMostBytes, '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t part = ::read(fd, text.data() + got, text.size() - got);
+        if (part > 0) {
+            got += static_cast<size_t>(part);
+        } else if (part < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (part < 0) {
+                error = "cannot read the drop file " + path + ": " + std::strerror(errno);
+                ::close(fd);
+                return std::nullopt;
+            }
+            break;
+        }
+    }
+    ::close(fd);
+    text.resize(got);
     // DOOR.SYS begins with its port ("COM1:", "COM0:" for a local call);
     // DOOR32.SYS with its comm type, a digit.
-    const bool door32 = Upper(text.str().substr(0, 3)) != "COM";
-    std::optional<DoorCall> call = ParseDropFile(text.str(), door32, error);
+    const bool door32 = Upper(text.substr(0, 3)) != "COM";
+    std::optional<DoorCall> call = ParseDropFile(text, door32, error);
     if (!call) error = path + ": " + error;
     return call;
 }

@@ -188,8 +188,10 @@ bool TerminalHost::DrainOutput(int64_t untilNs) {
             // A bounded drain waits a little for room for the goodbye too.
             if (!bounded || ::poll(fds, 1, 0) > 0) return true;
         } else if (!bounded) {
-            if (now >= options_.endAtNs || now - out_.stalledSinceNs() >= options_.idleLimitNs) return false;
-            wake = std::min(options_.endAtNs, out_.stalledSinceNs() + options_.idleLimitNs);
+            const int64_t idleEnd =
+                options_.idleLimitNs > 0 ? out_.stalledSinceNs() + options_.idleLimitNs : kForever;
+            if (now >= options_.endAtNs || now >= idleEnd) return false;
+            wake = std::min(options_.endAtNs, idleEnd);
         }
         const int64_t leftMs = std::clamp<int64_t>((wake - now) / 1'000'000 + 1, 1, 1000);
         ::poll(fds, fds[1].fd >= 0 ? 2 : 1, static_cast<int>(leftMs));
@@ -261,7 +263,7 @@ bool TerminalHost::OutputStalled(int64_t nowNs) {
         if (backlog < lastBacklog_) lastTakenNs_ = nowNs;
     }
     lastBacklog_ = backlog;
-    return waiting && nowNs - lastTakenNs_ >= options_.idleLimitNs;
+    return waiting && options_.idleLimitNs > 0 && nowNs - lastTakenNs_ >= options_.idleLimitNs;
 }
 
 void TerminalHost::CheckEnd() {
@@ -392,7 +394,8 @@ void TerminalHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& re
         // idle limit while output waits, and the next frame when the screen
         // changed after this one was painted (or waits for the line's room).
         int64_t until = std::min({deadlineNs, decoder_.DeadlineNs(), options_.endAtNs});
-        if (!out_.empty() || !LineHasRoom()) until = std::min(until, lastTakenNs_ + options_.idleLimitNs);
+        if (options_.idleLimitNs > 0 && (!out_.empty() || !LineHasRoom()))
+            until = std::min(until, lastTakenNs_ + options_.idleLimitNs);
         const Machine& m = M();
         if (!TooSmall() &&
             (painter_.Differs(m.vga, m.bda) || !image_.empty() || (sixel_ && image_.empty() && sixel_->Differs(m.vga))))

@@ -43,7 +43,8 @@ public:
         // What lies between the connection and the terminal's bytes (telnet);
         // nullptr: a plain line, the bytes pass as they are.
         LineCodec* codec = nullptr;
-        // A caller who takes none of the pending output for this long is hung up.
+        // A caller who takes none of the pending output for this long is
+        // hung up (0: never).
         int64_t idleLimitNs = 60'000'000'000;
         // Sixel pictures: Ask (when the terminal's device attributes list
         // them), On, or Off (the terminal is not asked; the setting for a

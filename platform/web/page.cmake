@@ -40,17 +40,50 @@ target_link_options(programs PRIVATE
   "-sEXPORTED_FUNCTIONS=['_main','_web_key','_web_key_text','_web_audio_render']"
   "-sEXPORTED_RUNTIME_METHODS=['callMain']")
 
-# index.html with the README's snapshots inlined as previews, and the page's script.
-set(previews bannera-picture bannerb-picture bannerc-picture orderdesk-menu)
+# The picker's previews: each program's own screen, snapshot by the native
+# pcrun at build time (the picture waiting for its key, orderdesk's menu).
+#   NAME:PROGRAM:PCRUN_OPTIONS (options separated by commas)
+set(previews
+  bannera-picture:bannera:--snapshot,2000:@,--key,2500:Enter
+  bannerb-picture:bannerb:--snapshot,2000:@,--key,2500:Enter
+  bannerc-picture:bannerc:--snapshot,2000:@,--key,2500:Enter
+  orderdesk-menu:orderdesk:--snapshot,6500:@,--key,6600:Down,--key,6700:Enter)
+set(preview_dir ${PROJECT_BINARY_DIR}/previews)
 set(preview_files)
-foreach(p IN LISTS previews)
-  list(APPEND preview_files ${PROJECT_SOURCE_DIR}/docs/screenshots/${p}.png)
+foreach(entry IN LISTS previews)
+  string(REPLACE ":" ";" entry "${entry}")
+  list(POP_FRONT entry name program)
+  list(JOIN entry ":" options)
+  string(REPLACE "," ";" options "${options}")
+  set(png ${preview_dir}/${name}.png)
+  list(TRANSFORM options REPLACE "@" "${png}")
+  # Each run in a scratch directory of its own: the programs read and write
+  # their current directory.
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${preview_dir}/${name}.dir
+    COMMAND pcrun ${program} --dir ${preview_dir}/${name}.dir ${options}
+    DEPENDS $<TARGET_FILE:pcrun>
+    COMMENT "Snapshot of ${program} for the picker"
+    VERBATIM)
+  list(APPEND preview_files ${png})
 endforeach()
+
+# index.html with the previews inlined, and the page's script; then the same
+# page as one file that also holds the programs (thornvex-release.html), which
+# runs opened from the disk.
 find_program(NODE_EXECUTABLE NAMES node nodejs REQUIRED)
 add_custom_command(
   OUTPUT ${PAGE_DIR}/index.html ${PAGE_DIR}/page.js
-  COMMAND ${NODE_EXECUTABLE} ${page_source}/assemble.mjs ${page_source} ${PROJECT_SOURCE_DIR}/docs/screenshots ${PAGE_DIR}
+  COMMAND ${NODE_EXECUTABLE} ${page_source}/assemble.mjs page ${page_source} ${preview_dir} ${PAGE_DIR}
   DEPENDS ${page_source}/assemble.mjs ${page_source}/index.html ${page_source}/page.js ${preview_files}
   COMMENT "Assembling the web page"
   VERBATIM)
-add_custom_target(page ALL DEPENDS ${PAGE_DIR}/index.html ${PAGE_DIR}/page.js programs)
+add_custom_command(
+  OUTPUT ${PAGE_DIR}/thornvex-release.html
+  COMMAND ${NODE_EXECUTABLE} ${page_source}/assemble.mjs single ${PAGE_DIR}
+  DEPENDS ${page_source}/assemble.mjs ${PAGE_DIR}/index.html ${PAGE_DIR}/page.js programs
+  COMMENT "Assembling the page as one file"
+  VERBATIM)
+add_custom_target(page ALL DEPENDS ${PAGE_DIR}/index.html ${PAGE_DIR}/page.js ${PAGE_DIR}/thornvex-release.html
+                  programs)

@@ -28,7 +28,7 @@ int64_t PageHost::RealNs() const { return static_cast<int64_t>((page::NowMs() - 
 
 int64_t PageHost::NowNs() const { return RealNs() - lateNs_; }
 
-void PageHost::QueueKey(PageKey key) { keys_.push_back(std::move(key)); }
+void PageHost::QueueKey(KeyInput key) { keys_.Push(std::move(key)); }
 
 void PageHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready) {
     // A wait without a deadline waits for a key; the page and its tests see that.
@@ -41,7 +41,9 @@ void PageHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready)
     bool programRan = true;
     for (;;) {
         if (ready && ready()) return;
-        if (DeliverKeys(ready)) return;
+        // A key brings the program's clock back to the page's.
+        if (!keys_.empty()) lateNs_ = 0;
+        if (keys_.Deliver(M(), ready)) return;
         const int64_t now = NowNs();
         if (now >= deadlineNs) return;
         audio_.CatchUp();
@@ -58,30 +60,18 @@ void PageHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready)
         SleepUntil(target);
         // The browser's timers wake a millisecond or more late, and a VGA
         // retrace lasts 64 us: a timer's wake counts as on time, and the
-        // program's clock falls behind the page's by the lateness, until a
-        // key brings it back.
-        if (target != kForever && NowNs() > target) lateNs_ += NowNs() - target;
+        // program's clock falls behind the page's by the lateness, until the
+        // next sleep that still ends ahead of the page's clock (or a key).
+        if (target != kForever) lateNs_ = std::max<int64_t>(0, RealNs() - target);
         programRan = false;
     }
 }
 
-bool PageHost::DeliverKeys(const std::function<bool()>& ready) {
-    Machine& m = M();
-    if (!keys_.empty()) lateNs_ = 0;
-    while (!keys_.empty()) {
-        PageKey key = std::move(keys_.front());
-        keys_.pop_front();
-        if (key.layoutKey) m.keyboard.ReceiveLayoutKey(key.make, key.character);
-        for (uint8_t code : key.codes) m.ReceiveScanCode(code);
-        if (ready && ready()) return true;
-    }
-    return false;
-}
-
 void PageHost::SleepUntil(int64_t targetNs) {
     // Whole milliseconds, rounded up: the browser's timers wake no earlier.
+    // Aimed at the page's own clock, so a program that lags catches up.
     const double ms =
-        targetNs == kForever ? -1.0 : std::max(0.0, std::ceil(static_cast<double>(targetNs - NowNs()) / kMs));
+        targetNs == kForever ? -1.0 : std::max(0.0, std::ceil(static_cast<double>(targetNs - RealNs()) / kMs));
     page::Sleep(ms);
 }
 
@@ -95,7 +85,7 @@ void PageHost::HoldLastScreen(const Machine& machine) {
     files_.Look();
     screen_.ShowNow(machine, NowNs());
     for (;;) {
-        keys_.clear();
+        keys_.Clear();
         const int64_t now = NowNs();
         screen_.ShowIfDue(machine, now);
         SleepUntil(screen_.NextLookNs(now, kForever, false));

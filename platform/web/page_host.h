@@ -6,11 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <optional>
-#include <vector>
 
 #include "host.h"
+#include "live_host.h"
 #include "page_audio.h"
 #include "page_files.h"
 #include "page_screen.h"
@@ -18,16 +16,6 @@
 namespace pc {
 
 class Machine;
-
-// One key event from the page: the codes the keyboard sends, or a character
-// key typed under the visitor's layout (its make code and the layout's
-// character, none for a dead key), as the window sends them.
-struct PageKey {
-    std::vector<uint8_t> codes;
-    bool layoutKey = false;
-    uint8_t make = 0;
-    std::optional<uint8_t> character;
-};
 
 class PageHost : public Host {
 public:
@@ -40,15 +28,16 @@ public:
     bool WriteStdout(std::string_view bytes) override;
     AudioDevice* Audio() override { return &audio_; }
 
-    // From the page's key handler, while the program sleeps.
-    void QueueKey(PageKey key);
+    // From the page's key handler, while the program sleeps: the codes the
+    // keyboard sends, or a character key typed under the visitor's layout,
+    // as the window sends them.
+    void QueueKey(KeyInput key);
 
     // After the program's end: the sound stops, its files and last screen
     // go to the page, and the screen stays (still blinking) for good.
     [[noreturn]] void HoldLastScreen(const Machine& machine);
 
 private:
-    bool DeliverKeys(const std::function<bool()>& ready);
     void SleepUntil(int64_t targetNs);
 
     int64_t RealNs() const;
@@ -56,7 +45,7 @@ private:
     double startMs_;
     int64_t lateNs_ = 0;   // how far the program's clock is behind the page's
     int64_t nextFileLookNs_ = 0;
-    std::deque<PageKey> keys_;
+    KeyQueue keys_;
     PageScreen screen_;
     PageFiles& files_;
     PageAudio audio_;

@@ -9,24 +9,25 @@
 namespace pc {
 
 void PageScreen::ShowIfDue(const Machine& machine, int64_t nowNs) {
-    const int64_t frame = vga_timing::FrameAt(nowNs);
-    const bool blinkDue = nextBlinkFrame_ >= 0 && frame >= nextBlinkFrame_;
-    if (frame == lookedFrame_ && !blinkDue) return;
-    Look(machine, frame, false);
+    const bool blinkDue = nextBlinkFrame_ >= 0 && vga_timing::FrameAt(nowNs) >= nextBlinkFrame_;
+    if (!gate_.Due(nowNs) && !blinkDue) return;
+    Look(machine, false);
 }
 
-void PageScreen::ShowNow(const Machine& machine, int64_t nowNs) { Look(machine, vga_timing::FrameAt(nowNs), true); }
+void PageScreen::ShowNow(const Machine& machine, int64_t nowNs) {
+    gate_.Due(nowNs);
+    Look(machine, true);
+}
 
 int64_t PageScreen::NextLookNs(int64_t nowNs, int64_t deadlineNs, bool programRan) const {
     int64_t next = deadlineNs;
-    if (programRan && lookedFrame_ == vga_timing::FrameAt(nowNs))
-        next = std::min(next, vga_timing::FrameStartNs(lookedFrame_ + 1));
+    if (programRan && gate_.LookedAt(nowNs)) next = std::min(next, gate_.NextFrameNs());
     if (nextBlinkFrame_ >= 0) next = std::min(next, vga_timing::FrameStartNs(nextBlinkFrame_));
     return next;
 }
 
-void PageScreen::Look(const Machine& machine, int64_t frame, bool force) {
-    lookedFrame_ = frame;
+void PageScreen::Look(const Machine& machine, bool force) {
+    const int64_t frame = gate_.frame();
     // Text mode blinks: the cursor every 8 frames, characters every 16.
     nextBlinkFrame_ = machine.vga.IsGraphicsMode() ? -1 : (frame / kCursorBlinkFrames + 1) * kCursorBlinkFrames;
     renderer_.Render(machine.vga, machine.bda, frame, frame_);

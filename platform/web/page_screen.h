@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "live_host.h"
 #include "screen_render.h"
 
 namespace pc {
@@ -28,9 +29,9 @@ public:
     int64_t framesSent() const { return framesSent_; }
 
 private:
-    void Look(const Machine& machine, int64_t frame, bool force);
+    void Look(const Machine& machine, bool force);
 
-    int64_t lookedFrame_ = -1;
+    FrameGate gate_;   // the frame last looked at
     int64_t nextBlinkFrame_ = -1;   // -1: nothing blinks on the screen looked at
     ScreenRenderer renderer_;   // frame after frame: a fade redraws no cell
     Frame frame_;

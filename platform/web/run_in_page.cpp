@@ -52,10 +52,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_key(const char* code, const char* key, 
     const std::optional<KeyPosition> position = KeyPositionForCode(code);
     if (!position) return;
     const bool down = flags & kKeyDown;
-    const WebKeyAction action = !down ? WebKeyAction::Release
-                                : (flags & kKeyRepeat) ? WebKeyAction::Repeat
-                                                       : WebKeyAction::Press;
-    PageKey event;
+    const KeyAction action = !down ? KeyAction::Release : (flags & kKeyRepeat) ? KeyAction::Repeat : KeyAction::Press;
+    KeyInput event;
     // A character key's character is the layout's (AltGr applied, a dead key
     // none); the scan code stays the physical key's. With Ctrl or Alt held
     // the key is the US layout's, as the BIOS's own table gives it.
@@ -65,8 +63,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_key(const char* code, const char* key, 
         event.make = position->make;
         event.character = Cp437ForTypedUtf8(key);
     } else {
-        event.codes = ScanCodesForWebKey(code, action, flags & kKeyCtrl);
-        if (event.codes.empty()) return;
+        event.scanCodes = ScanCodesForWebKey(code, action, flags & kKeyCtrl);
+        if (event.scanCodes.empty()) return;
     }
     pageHost->QueueKey(std::move(event));
 }

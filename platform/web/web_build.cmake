@@ -1,7 +1,7 @@
 # The browser build's stand-ins for what the native build finds on the host.
-#   HOST_TOOLS_DIR         a native build directory in which fontgen and assetc are built
+#   HOST_TOOLS_DIR         a native build directory in which fontgen, assetc and pcrun are built
 #   LIBOPENMPT_SOURCE_DIR  libopenmpt's unpacked source (fetch_libopenmpt.sh)
-set(HOST_TOOLS_DIR "" CACHE PATH "Native build directory holding the built fontgen and assetc")
+set(HOST_TOOLS_DIR "" CACHE PATH "Native build directory holding the built fontgen, assetc and pcrun")
 set(LIBOPENMPT_SOURCE_DIR "" CACHE PATH "libopenmpt's unpacked source tree")
 foreach(setting HOST_TOOLS_DIR LIBOPENMPT_SOURCE_DIR)
   if(NOT IS_DIRECTORY "${${setting}}")
@@ -14,8 +14,9 @@ endforeach()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The build's own tools run on the host, so they come from the native build.
-set(host_tools fontgen=tools/fontgen assetc=tools/assetc/assetc)
+# The build's own tools run on the host, so they come from the native build
+# (pcrun snapshots the programs for the page's picker).
+set(host_tools fontgen=tools/fontgen assetc=tools/assetc/assetc pcrun=pcrun)
 foreach(entry IN LISTS host_tools)
   string(REPLACE "=" ";" entry ${entry})
   list(GET entry 0 tool)

@@ -126,15 +126,10 @@ std::optional<KeyPosition> KeyPositionForCode(std::string_view code) {
     return std::nullopt;
 }
 
-std::vector<uint8_t> ScanCodesForWebKey(std::string_view code, WebKeyAction action, bool ctrlHeld) {
-    std::optional<KeyPosition> key = KeyPositionForCode(code);
+std::vector<uint8_t> ScanCodesForWebKey(std::string_view code, KeyAction action, bool ctrlHeld) {
+    const std::optional<KeyPosition> key = KeyPositionForCode(code);
     if (!key) return {};
-    if (*key == keys::kPause) {
-        if (action != WebKeyAction::Press) return {};
-        if (ctrlHeld) return {0xE0, 0x46, 0xE0, 0xC6};
-        return MakeCodes(*key);
-    }
-    return action == WebKeyAction::Release ? BreakCodes(*key) : MakeCodes(*key);
+    return ScanCodesForKeyAction(*key, action, ctrlHeld);
 }
 
 }  // namespace pc

@@ -16,10 +16,8 @@ namespace pc {
 // The PC key for a KeyboardEvent.code; nullopt for keys the PC keyboard lacks.
 std::optional<KeyPosition> KeyPositionForCode(std::string_view code);
 
-enum class WebKeyAction { Press, Repeat, Release };
-
-// The codes the keyboard sends for one key event: a repeat sends the make code
-// again (typematic); Pause never repeats, and with Ctrl held it is Break.
-std::vector<uint8_t> ScanCodesForWebKey(std::string_view code, WebKeyAction action, bool ctrlHeld);
+// The codes the keyboard sends for one key event (ScanCodesForKeyAction of
+// the key at that position); none for keys the PC keyboard lacks.
+std::vector<uint8_t> ScanCodesForWebKey(std::string_view code, KeyAction action, bool ctrlHeld);
 
 }  // namespace pc

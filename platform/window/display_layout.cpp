@@ -36,8 +36,11 @@ DisplayLayout ComputeDisplayLayout(int sourceWidth, int sourceHeight, int areaWi
 }
 
 WindowSize ChooseWindowSize(int usableWidth, int usableHeight) {
-    constexpr WindowSize kComfortable{960, 720};
     const int height = usableHeight - kDecorationHeight;
+    const int multiple = std::min({usableWidth / kWindowUnit.width, height / kWindowUnit.height, kMaxWindowMultiple});
+    if (multiple >= 2) return {kWindowUnit.width * multiple, kWindowUnit.height * multiple};
+    // Where twice the unit does not fit, one and a half times it still may.
+    constexpr WindowSize kComfortable{kWindowUnit.width * 3 / 2, kWindowUnit.height * 3 / 2};
     if (usableWidth >= kComfortable.width && height >= kComfortable.height) return kComfortable;
     const int units = std::max(80, std::min(usableWidth / 4, height / 3));
     return {units * 4, units * 3};

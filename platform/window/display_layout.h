@@ -15,11 +15,14 @@ struct DisplayLayout {
 DisplayLayout ComputeDisplayLayout(int sourceWidth, int sourceHeight, int areaWidth, int areaHeight,
                                    int maxTextureWidth = 0, int maxTextureHeight = 0);
 
-// A comfortable first window for a desktop's usable area: 960x720 when it
-// fits with room for the title bar, else the largest 4:3 size that does.
+// The first window for a desktop's usable area, as large as fits with room
+// for the title bar: the largest whole multiple of 640x480 from twice it (up
+// to six times, as --scale), else 960x720, else the largest 4:3 size.
 struct WindowSize {
     int width = 0, height = 0;
 };
+constexpr WindowSize kWindowUnit{640, 480};
+constexpr int kMaxWindowMultiple = 6;
 WindowSize ChooseWindowSize(int usableWidth, int usableHeight);
 
 }  // namespace pc

@@ -4,7 +4,6 @@
 // picture (see display_layout.h). Used from the window's thread only.
 #pragma once
 
-#include <string_view>
 
 #include "screen_render.h"
 
@@ -31,8 +30,6 @@ public:
     // The renderer's device went with its textures; true when the picture
     // must be uploaded again.
     virtual bool DeviceReset() = 0;
-    // "accelerated" or "software", for figures and diagnostics.
-    virtual std::string_view Name() const = 0;
 };
 
 }  // namespace pc

@@ -24,7 +24,6 @@ public:
     void AreaResized() override { layoutStale_ = true; }
     void ContentLost() override {}
     bool DeviceReset() override;
-    std::string_view Name() const override { return "accelerated"; }
 
 private:
     void UpdateLayout();

@@ -1,7 +1,10 @@
 #include "sdl_display.h"
 
+#include <algorithm>
+
 #include "renderer_presenter.h"
 #include "surface_presenter.h"
+#include "x11_window_manager.h"
 
 namespace pc {
 
@@ -67,15 +70,40 @@ SdlDisplay::~SdlDisplay() {
 }
 
 bool SdlDisplay::IsFullscreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return coveringScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void SdlDisplay::ToggleFullscreen() {
     const bool toFullscreen = !IsFullscreen();
-    SDL_SetWindowFullscreen(window_, toFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (coveringScreen_ || (toFullscreen && !WindowManagerDoesFullscreen(window_)))
+        CoverScreen(toFullscreen);
+    else
+        SDL_SetWindowFullscreen(window_, toFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_ShowCursor(toFullscreen ? SDL_DISABLE : SDL_ENABLE);
     presenter_->AreaResized();
     presentAgain_ = true;
+}
+
+// Fullscreen without a window manager: the window itself, without borders,
+// moved and sized to its screen, and back to where and how large it was. The
+// X server does each at once, and the size change comes back as the
+// window's own event, as any resize does.
+void SdlDisplay::CoverScreen(bool cover) {
+    if (cover) {
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) return;
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        SDL_RaiseWindow(window_);
+    } else {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+    }
+    coveringScreen_ = cover;
 }
 
 void SdlDisplay::OnWindowEvent(const SDL_WindowEvent& event) {

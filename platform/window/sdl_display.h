@@ -1,5 +1,6 @@
 // The window and what it shows: the model's screen enlarged to the window at
-// 4:3 without blur, black bars around it, and Alt+Enter's desktop fullscreen.
+// 4:3 without blur, black bars around it, and Alt+Enter's desktop fullscreen
+// (through the window manager, or by the window itself where there is none).
 // Used from the thread that created it only (SDL's rule for windows and
 // renderers).
 #pragma once
@@ -41,19 +42,20 @@ public:
     bool IsFullscreen() const;
     void Hide() { SDL_HideWindow(window_); }
     SDL_Window* window() const { return window_; }
-    // "accelerated" or "software".
-    std::string_view PresenterName() const { return presenter_->Name(); }
 
     bool NeedsDraw() const { return drawAgain_; }
     bool NeedsPresent() const { return presentAgain_; }
 
 private:
     SdlDisplay(SDL_Window* window, std::unique_ptr<Presenter> presenter);
+    void CoverScreen(bool cover);
 
     SDL_Window* window_;
     std::unique_ptr<Presenter> presenter_;
     bool presentAgain_ = false;
     bool drawAgain_ = false;
+    bool coveringScreen_ = false;   // fullscreen done by the window itself
+    SDL_Rect windowed_{};           // where and how large the window was before it
     ScreenRenderer renderer_;
     Frame frame_;
     ColourNumbers numbers_;

@@ -141,14 +141,9 @@ std::optional<KeyPosition> KeyPositionForScancode(SDL_Scancode code) {
 }
 
 std::vector<uint8_t> ScanCodesForKeyEvent(SDL_Scancode code, KeyAction action, bool ctrlHeld) {
-    std::optional<KeyPosition> key = KeyPositionForScancode(code);
+    const std::optional<KeyPosition> key = KeyPositionForScancode(code);
     if (!key) return {};
-    if (*key == keys::kPause) {
-        if (action != KeyAction::Press) return {};
-        if (ctrlHeld) return CtrlPauseCodes();
-        return MakeCodes(*key);
-    }
-    return action == KeyAction::Release ? BreakCodes(*key) : MakeCodes(*key);
+    return ScanCodesForKeyAction(*key, action, ctrlHeld);
 }
 
 }  // namespace pc

@@ -17,11 +17,8 @@ namespace pc {
 // lacks (the Windows and menu keys, media keys).
 std::optional<KeyPosition> KeyPositionForScancode(SDL_Scancode code);
 
-enum class KeyAction { Press, Repeat, Release };
-
-// The codes the keyboard sends for one host key event. A repeat sends the make
-// code again, as the typematic repeat does; Pause never repeats. With Ctrl
-// held, Pause is the Break key: E0 46 E0 C6 at the press.
+// The codes the keyboard sends for one SDL key event (ScanCodesForKeyAction
+// of the key at that position); none for keys the PC keyboard lacks.
 std::vector<uint8_t> ScanCodesForKeyEvent(SDL_Scancode code, KeyAction action, bool ctrlHeld);
 
 }  // namespace pc

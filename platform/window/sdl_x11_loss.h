@@ -8,6 +8,12 @@
 
 namespace pc {
 
+// Puts the error handler in force for the whole run, under SDL's own, when
+// an X display is named: called before SDL_Init. Without it Xlib's default
+// handler, which ends the process with exit 1, is the one that SDL's own
+// chains to and gives back at SDL_Quit.
+void HandleX11ErrorsForTheRun();
+
 // Starts watching `window` when it is on X11 (nothing otherwise). Window
 // system events must be enabled (SDL_SYSWMEVENT) for its destruction to be
 // seen at once rather than at the next failed request.

@@ -37,7 +37,6 @@ public:
     void AreaResized() override { layoutStale_ = true; }
     void ContentLost() override { contentLost_ = true; }
     bool DeviceReset() override { return false; }
-    std::string_view Name() const override { return "software"; }
 
 private:
     explicit SurfacePresenter(SDL_Window* window) : window_(window) {}

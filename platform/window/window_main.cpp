@@ -24,8 +24,10 @@
 #include "machine.h"
 #include "sdl_display.h"
 #include "sdl_keymap.h"
-#include "sdl_window.h"
+#include "sdl_host.h"
 #include "cp437.h"
+#include "display_layout.h"
+#include "held_screen_title.h"
 #include "keyboard_keys.h"
 #include "sdl_x11_loss.h"
 #include "vga_timing.h"
@@ -35,10 +37,6 @@ namespace pc {
 namespace {
 
 constexpr int64_t kMs = 1'000'000;
-// --scale N makes the window N times this (4:3, the monitor's shape).
-constexpr struct {
-    int width, height;
-} kScaleUnit{640, 480};
 // How far the window's thread stands back from the program's (nice levels).
 constexpr int kWindowNiceness = 5;
 
@@ -332,33 +330,36 @@ private:
     std::thread thread_;   // last: it starts when the rest is ready
 };
 
-// A hang-up (the terminal went away) ends the program as SIGTERM does, as
-// if its window were closed, instead of killing it by the signal. SIGHUP is
-// blocked in every thread, before any is made, and taken by a thread of its
-// own, which may post the quit event as a signal handler may not. An ignored
-// SIGHUP (nohup) stays ignored. Returns whether it was blocked.
-bool BlockHangup() {
-    struct sigaction current {};
-    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return false;
-    sigset_t hangup;
-    sigemptyset(&hangup);
-    sigaddset(&hangup, SIGHUP);
-    return pthread_sigmask(SIG_BLOCK, &hangup, nullptr) == 0;
+// A hang-up (the terminal went away) or a quit (Ctrl+\ in the terminal it
+// was started from) ends the program as SIGTERM does, as if its window were
+// closed, instead of killing it by the signal (and SIGQUIT dumping core).
+// They are blocked in every thread, before any is made, and taken by a
+// thread of its own, which may post the quit event as a signal handler may
+// not. One ignored from the start (nohup) stays ignored. Returns the set
+// that was blocked.
+sigset_t BlockEndSignals() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal : {SIGHUP, SIGQUIT}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) sigaddset(&blocked, signal);
+    }
+    if (pthread_sigmask(SIG_BLOCK, &blocked, nullptr) != 0) sigemptyset(&blocked);
+    return blocked;
 }
 
-// Takes the blocked SIGHUP while SDL runs. It stays blocked afterwards: one
-// that comes then finds the program ending anyway.
-class HangupWatch {
+// Takes the blocked signals while SDL runs. They stay blocked afterwards:
+// one that comes then finds the program ending anyway.
+class EndSignalWatch {
 public:
-    explicit HangupWatch(bool blocked) {
-        if (!blocked) return;
+    explicit EndSignalWatch(const sigset_t& blocked) : blocked_(blocked) {
+        for (int signal : {SIGHUP, SIGQUIT})
+            if (sigismember(&blocked_, signal) == 1) wakeSignal_ = signal;
+        if (wakeSignal_ == 0) return;
         thread_ = std::thread([this] {
-            sigset_t hangup;
-            sigemptyset(&hangup);
-            sigaddset(&hangup, SIGHUP);
             for (;;) {
                 int signal = 0;
-                if (sigwait(&hangup, &signal) != 0 || stopping_) return;
+                if (sigwait(&blocked_, &signal) != 0 || stopping_) return;
                 SDL_Event quit{};
                 quit.type = SDL_QUIT;
                 SDL_PushEvent(&quit);
@@ -366,14 +367,16 @@ public:
         });
     }
 
-    ~HangupWatch() {
+    ~EndSignalWatch() {
         if (!thread_.joinable()) return;
         stopping_ = true;
-        pthread_kill(thread_.native_handle(), SIGHUP);
+        pthread_kill(thread_.native_handle(), wakeSignal_);
         thread_.join();
     }
 
 private:
+    const sigset_t blocked_;
+    int wakeSignal_ = 0;   // one of the blocked ones, which ends the watch
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
@@ -417,15 +420,16 @@ std::string WhyNoWindow(const std::string& sdlError) {
 int RunInWindow(const Program& program, const WindowOptions& options) {
     // A closed pipe on stdout is a failed write for the console, not a death.
     std::signal(SIGPIPE, SIG_IGN);
-    const bool hangupBlocked = BlockHangup();
+    const sigset_t endSignals = BlockEndSignals();
     const std::string name(program.name);
     ChooseVideoDrivers();
+    HandleX11ErrorsForTheRun();
     SdlSession sdl;
     if (!sdl.started) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", name.c_str(), WhyNoWindow(SDL_GetError()).c_str());
         return 1;
     }
-    HangupWatch hangupWatch(hangupBlocked);
+    EndSignalWatch endSignalWatch(endSignals);
     const Uint32 wakeEvent = SDL_RegisterEvents(1);
     WindowLink link(wakeEvent);
     ProgramThread programThread(program, options, link);
@@ -438,8 +442,10 @@ int RunInWindow(const Program& program, const WindowOptions& options) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", name.c_str(), error.c_str());
         return 1;
     }
-    if (options.scale > 0)
-        SDL_SetWindowSize(display->window(), kScaleUnit.width * options.scale, kScaleUnit.height * options.scale);
+    if (options.scale > 0) {
+        SDL_SetWindowSize(display->window(), kWindowUnit.width * options.scale, kWindowUnit.height * options.scale);
+        SDL_SetWindowPosition(display->window(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     if (options.fullscreen) display->ToggleFullscreen();
     WindowLoop loop(*display, link, wakeEvent);
     link.StartClock();
@@ -448,13 +454,13 @@ int RunInWindow(const Program& program, const WindowOptions& options) {
     const int code = programThread.Finish();
     // Where the program's files went, for a user who started it from a
     // launcher or does not know its current directory.
+    std::vector<std::filesystem::path> shown;
     for (const std::filesystem::path& file : programThread.WrittenFiles()) {
-        std::error_code error;
-        const std::filesystem::path shown = std::filesystem::absolute(file, error).lexically_normal();
-        std::fprintf(stderr, "%s: wrote %s\n", name.c_str(), shown.c_str());
+        shown.push_back(ShownPath(file));
+        std::fprintf(stderr, "%s: wrote %s\n", name.c_str(), shown.back().c_str());
     }
     if (options.holdLastScreen && !link.WindowClosed() && !X11WindowLost())
-        loop.HoldLastScreen(name + " - ended, press a key to close");
+        loop.HoldLastScreen(HeldScreenTitle(name, shown));
     // A window destroyed from outside is not destroyed again (its renderer
     // would draw on nothing); the process ends right after.
     if (X11WindowLost()) abandonedDisplay = display.release();

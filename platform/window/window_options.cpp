@@ -7,6 +7,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "display_layout.h"
+
 #ifndef RELEASE_VERSION
 #define RELEASE_VERSION "unknown"
 #endif
@@ -14,8 +16,6 @@
 namespace pc {
 
 namespace {
-
-constexpr int kMaxScale = 6;
 
 struct Refused {
     std::string message;
@@ -89,7 +89,7 @@ WindowCommand ParseWindowCommand(std::string_view program, const std::vector<std
             }
             case kFullscreen: o.fullscreen = true; break;
             case kWindow: o.fullscreen = false; break;
-            case kScale: o.scale = ParseInt(value, 1, kMaxScale, "--scale"); break;
+            case kScale: o.scale = ParseInt(value, 1, kMaxWindowMultiple, "--scale"); break;
             case kNoHold: o.holdLastScreen = false; break;
             case kVolume:
                 if (!hasSound) throw Refused{"unknown option " + given};

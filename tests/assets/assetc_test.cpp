@@ -29,7 +29,9 @@ struct Edition {
           screen(ReadBinScreen(kLoaderAssets + name + "/textscreen.bin")),
           credits(ReadLines(kLoaderAssets + name + "/credits.txt")) {}
 
-    LoaderAssets Check() const { return CheckLoaderAssets(rules, picture, "picture.png", screen, credits, "credits.txt"); }
+    LoaderAssets Check() const {
+        return CheckLoaderAssets(rules, picture, "picture.png", screen, "textscreen.bin", credits, "credits.txt");
+    }
     uint8_t& Element(int row, int column) { return picture.pixels[(row - 1) * 319 + (column - 1)]; }
 };
 
@@ -111,7 +113,7 @@ TEST(OrderdeskScreenRules, EachBrokenRuleIsNamed) {
          "menu_request.bin", "row 10 columns 53-72 must be a rule"},
         {[](OrderdeskScreens& s) { AttrCell(s.menuRequest, 72, 11) = 0x70; }, "menu_request.bin", "the lit bar on row 11"},
         {[](OrderdeskScreens& s) { AttrCell(s.menuQuit, 53, 11) = 0x60; }, "menu_quit.bin", "the unlit bar on row 11"},
-        {[](OrderdeskScreens& s) { CharCell(s.menuQuit, 10, 20) ^= 1; }, "menu_quit.bin", "same characters"},
+        {[](OrderdeskScreens& s) { CharCell(s.menuQuit, 10, 20) = CharCell(s.menuQuit, 10, 20) == 'x' ? 'y' : 'x'; }, "menu_quit.bin", "same characters"},
         {[](OrderdeskScreens& s) { AttrCell(s.menuQuit, 10, 20) ^= 1; }, "menu_quit.bin", "only in the bars"},
         {[](OrderdeskScreens& s) { AttrCell(s.form, 60, 11) = 0x10; }, "form.bin", "row 11 column 60 must be blank light grey"},
         {[](OrderdeskScreens& s) { CharCell(s.form, 56, 9) = 'X'; }, "form.bin", "row 9 column 56"},
@@ -119,6 +121,32 @@ TEST(OrderdeskScreenRules, EachBrokenRuleIsNamed) {
              for (int c = 1; c <= 80; ++c) CharCell(s.intro, c, 13) = ' ';
          },
          "intro.bin", "row 13 must hold the program's title"},
+        {[](OrderdeskScreens& s) {
+             for (int c = 80; c > 3; --c) CharCell(s.intro, c, 13) = CharCell(s.intro, c - 3, 13);
+         },
+         "intro.bin", "the program's title on row 13 must be centred"},
+        {[](OrderdeskScreens& s) { CharCell(s.menuRequest, 54, 9) = CharCell(s.menuQuit, 54, 9) = ' '; },
+         "menu_request.bin", "the requester's title on row 9 must start in column 54"},
+        {[](OrderdeskScreens& s) { CharCell(s.menuRequest, 60, 9) = CharCell(s.menuQuit, 60, 9) = 0xE1; },
+         "menu_request.bin", "the requester's title on row 9 must be plain ASCII text"},
+        {[](OrderdeskScreens& s) {
+             for (int c = 53; c <= 72; ++c) CharCell(s.menuRequest, c, 14) = CharCell(s.menuQuit, c, 14) = ' ';
+         },
+         "menu_request.bin", "row 14 columns 53-72 must hold the version tag \"v1.0\""},
+        {[](OrderdeskScreens& s) { AttrCell(s.form, 5, 20) ^= 1; }, "form.bin",
+         "may differ from menu_request.bin only in the panel's field ground (row 20 column 5 differs)"},
+        {[](OrderdeskScreens& s) { AttrCell(s.intro, 1, 1) |= 0x80; }, "intro.bin", "no cell may blink (row 1 column 1"},
+        // A corner set on the end of the exit screen's double rule turns it into a frame that never closes.
+        {[](OrderdeskScreens& s) {
+             int c = 1;
+             while (CharCell(s.exit, c, 11) != 0xCD) ++c;
+             CharCell(s.exit, c, 11) = 0xC9;
+         },
+         "exit.bin", "every frame must be closed"},
+        {[](OrderdeskScreens& s) {
+             CharCell(s.menuRequest, 73, 11) = CharCell(s.menuQuit, 73, 11) = CharCell(s.form, 73, 11) = '!';
+         },
+         "menu_request.bin", "every frame must be closed: the line from row 10 column 73 runs into '!' at row 11 column 73"},
     };
     for (const Case& c : cases) {
         Screens screens;

@@ -1,6 +1,7 @@
 // The committed text screens' logos: a letter cut by a half block keeps the colour its shaded
-// neighbours read as. A dark shade (0xB2) shows mostly its foreground, so a half block beside
-// one that shows the shade's background colour alone stands out as a blob of the darker colour.
+// neighbours read as. A dark shade (0xB2) shows mostly its foreground and a medium one (0xB1)
+// leads the eye along its foreground dots, so a half block beside either that shows the shade's
+// background colour alone stands out as a flat blob of the darker colour.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
+constexpr std::uint8_t kMediumShade = 0xB1;
 constexpr std::uint8_t kDarkShade = 0xB2;
 constexpr std::uint8_t kLowerHalf = 0xDC;
 constexpr std::uint8_t kUpperHalf = 0xDF;
@@ -42,9 +44,9 @@ std::pair<int, int> Halves(Cell c) {
     return c.ch == kUpperHalf ? std::pair{fg, bg} : std::pair{bg, fg};
 }
 
-// "column,row (1-based)" of each half block that shows a dark shade's background colour in a half
-// while a dark shade of that pair stands beside it on the same row.
-std::vector<std::string> BlobsBesideDarkShades(const std::string& screen) {
+// "column,row (1-based)" of each half block that shows a dark or medium shade's background colour
+// in a half while such a shade of that pair stands beside it on the same row.
+std::vector<std::string> BlobsBesideShades(const std::string& screen) {
     std::vector<std::string> blobs;
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
@@ -57,7 +59,7 @@ std::vector<std::string> BlobsBesideDarkShades(const std::string& screen) {
                 const Cell shade = At(screen, n, row);
                 const int shadeBg = shade.attr >> 4;
                 // A shade over black is a texture on the ground (a drip), not a two-colour ramp.
-                if (shade.ch != kDarkShade || shadeBg == 0) continue;
+                if ((shade.ch != kDarkShade && shade.ch != kMediumShade) || shadeBg == 0) continue;
                 const int shadeFg = shade.attr & 0x0F;
                 // The halves showing the shade's minority colour while the other half is
                 // neither of the shade's colours: a lone patch of the dark colour.
@@ -75,9 +77,9 @@ std::vector<std::string> BlobsBesideDarkShades(const std::string& screen) {
 
 class TextScreenShading : public testing::TestWithParam<const char*> {};
 
-TEST_P(TextScreenShading, NoHalfBlockBesideADarkShadeShowsOnlyItsDarkerColour) {
+TEST_P(TextScreenShading, NoHalfBlockBesideAShadeShowsOnlyItsDarkerColour) {
     const std::string screen = ReadScreen(GetParam());
-    const std::vector<std::string> blobs = BlobsBesideDarkShades(screen);
+    const std::vector<std::string> blobs = BlobsBesideShades(screen);
     std::string where;
     for (const std::string& b : blobs) where += " " + b;
     EXPECT_TRUE(blobs.empty()) << GetParam() << ":" << where;

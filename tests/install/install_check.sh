@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The release as installed: `cmake --install` into a scratch prefix, its
-# desktop entries and AppStream metadata valid, its man pages in place, and
-# the installed bannera started from another directory finds its tune (no
-# "Mod missing", the sound device gets the tune) in a window under Xvfb.
-# With --deb, also the .deb that cpack makes passes lintian.
+# The release as installed: `cmake --install --strip` into a scratch prefix
+# (its programs stripped, under 5 MB), its desktop entries and AppStream
+# metadata valid, its man pages in place, and the installed bannera started
+# from another directory finds its tune (no "Mod missing", the sound device
+# gets the tune) in a window under Xvfb. With --deb, also the two .debs that
+# cpack makes: the release's with the tunes and no FFmpeg library among its
+# dependencies, the tools' with pcrun and its capture; both pass lintian.
 #   usage: install_check.sh BUILD_DIR [--deb]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,11 +21,16 @@ cleanup() { stop_xvfb; rm -rf "$tmp"; }
 trap cleanup EXIT
 
 prefix=$tmp/prefix
-cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log" >&2; exit 1; }
+cmake --install "$build" --prefix "$prefix" --strip >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log" >&2; exit 1; }
 
 for program in bannera bannerb bannerc orderdesk pcrun; do
     [[ -x $prefix/bin/$program ]] || fail "no $program in bin"
+    file -b "$prefix/bin/$program" | grep -q ", stripped" || fail "the installed $program is not stripped"
 done
+module=$(find "$prefix/lib" -name pcrun-video.so)
+[[ -n $module ]] || fail "no video capture module in $prefix/lib"
+programs_bytes=$(du -cb "$prefix"/bin/* $module | tail -n 1 | cut -f 1)
+((programs_bytes < 5 * 1024 * 1024)) || fail "the installed programs take $programs_bytes bytes"
 for page in man1/pcrun.1.gz man6/bannera.6.gz man6/bannerb.6.gz man6/bannerc.6.gz man6/orderdesk.6.gz; do
     gzip -t "$prefix/share/man/$page" 2>/dev/null || fail "no man page $page"
 done
@@ -68,13 +75,24 @@ levels=$(od -An -v -tu1 "$tmp/audio.raw" 2>/dev/null | tr -s ' ' '\n' | sort -u 
 
 if [[ $deb == --deb ]]; then
     (cd "$build" && cpack -G DEB -B "$tmp/package" >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
-    package=$(ls "$tmp"/package/*.deb 2>/dev/null | head -n 1)
-    if [[ -n $package ]]; then
-        dpkg-deb -c "$package" >"$tmp/contents.txt"
-        grep -q "./usr/share/thornvex-release/KV-1.MOD" "$tmp/contents.txt" || fail "the .deb lacks the tunes"
-        dpkg-deb -f "$package" Depends | grep -q "libsdl2-2.0-0" || fail "the .deb does not depend on SDL2"
-        TMPDIR=$tmp lintian --fail-on error,warning "$package" 2>&1 | grep -v "root privileges" >"$tmp/lintian.log"
-        [[ ${PIPESTATUS[0]} == 0 ]] || { cat "$tmp/lintian.log" >&2; fail "lintian reports errors or warnings"; }
+    release=$(ls "$tmp"/package/thornvex-release_*.deb 2>/dev/null)
+    tools=$(ls "$tmp"/package/thornvex-release-tools_*.deb 2>/dev/null)
+    [[ -n $release ]] || fail "no thornvex-release package"
+    [[ -n $tools ]] || fail "no thornvex-release-tools package"
+    if [[ -n $release && -n $tools ]]; then
+        dpkg-deb -c "$release" >"$tmp/release.txt"
+        dpkg-deb -c "$tools" >"$tmp/tools.txt"
+        grep -q "./usr/share/thornvex-release/KV-1.MOD" "$tmp/release.txt" || fail "the release package lacks the tunes"
+        grep -q "./usr/bin/pcrun$" "$tmp/release.txt" && fail "the release package holds pcrun"
+        grep -q "./usr/bin/pcrun$" "$tmp/tools.txt" || fail "the tools package lacks pcrun"
+        grep -q "/thornvex-release/pcrun-video.so$" "$tmp/tools.txt" || fail "the tools package lacks the capture module"
+        dpkg-deb -f "$release" Depends | grep -q "libsdl2-2.0-0" || fail "the release does not depend on SDL2"
+        dpkg-deb -f "$release" Depends | grep -q "libav\|libsw" && fail "the release depends on FFmpeg's libraries"
+        dpkg-deb -f "$tools" Depends | grep -q "libavcodec" || fail "the tools do not depend on FFmpeg's libraries"
+        for package in "$release" "$tools"; do
+            TMPDIR=$tmp lintian --fail-on error,warning "$package" 2>&1 | grep -v "root privileges" >"$tmp/lintian.log"
+            [[ ${PIPESTATUS[0]} == 0 ]] || { cat "$tmp/lintian.log" >&2; fail "lintian reports errors or warnings"; }
+        done
     fi
 fi
 

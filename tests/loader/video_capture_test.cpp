@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "release_programs.h"
 #include "run_program.h"
 #include "vga_timing.h"
+#include "video_encoder_ffmpeg.h"
 
 namespace {
 
@@ -25,6 +27,9 @@ using testing_support::TempDir;
 const std::vector<pc::Program> kLoaders = {runners::kBanneraProgram, runners::kBannerbProgram, runners::kBannercProgram};
 
 constexpr int64_t kMs = 1'000'000;
+
+// The encoder linked in, as the capture module has it.
+std::unique_ptr<pc::VideoEncoder> LinkedEncoder(std::string&) { return pc::NewFfmpegVideoEncoder(); }
 constexpr int kSoundRate = 10000;
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
@@ -64,7 +69,7 @@ TEST(VideoCapture, LosslessFileOfAWholeRunHoldsEveryFrameAndTheSound) {
     for (const Shot& shot : shots)
         args.insert(args.end(), {"--snapshot", (shot.ms < 0 ? "exit" : std::to_string(shot.ms)) + ":" +
                                                    (dir.path() / shot.file).string()});
-    RunResult run = testing_support::RunProgramHeadless(kLoaders, args);
+    RunResult run = testing_support::RunProgramHeadless(kLoaders, args, LinkedEncoder);
     ASSERT_EQ(run.exitCode, 0);
     const int64_t endNs = EndNs(run);
     const int64_t frames = pc::vga_timing::FrameAt(endNs) + 1;
@@ -106,7 +111,7 @@ TEST(VideoCapture, SharedFileRunsAtTheVgaRateWithSound) {
     std::filesystem::copy_file(std::string(REPO_ROOT) + "/loader/assets/bannera/KV-1.MOD", dir.path() / "KV-1.MOD");
     const std::string video = (dir.path() / "run.mp4").string();
     RunResult run = testing_support::RunProgramHeadless(
-        kLoaders, {"bannera", "--dir", dir.str(), "--key", "1000:Enter", "--video", video, "--timeout", "2000"});
+        kLoaders, {"bannera", "--dir", dir.str(), "--key", "1000:Enter", "--video", video, "--timeout", "2000"}, LinkedEncoder);
     ASSERT_EQ(run.exitCode, 124);
     EXPECT_EQ(testing_support::StreamValue(video, "v:0", "codec_name"), "h264");
     EXPECT_EQ(testing_support::StreamValue(video, "v:0", "avg_frame_rate"), "125875/1796");   // 25175000/359200
@@ -130,7 +135,7 @@ TEST(VideoCapture, PageFormatsShowTheSameFramesAsTheLosslessFile) {
     auto capture = [&](const std::string& name) {
         const std::string path = (dir.path() / name).string();
         RunResult run = testing_support::RunProgramHeadless(
-            kLoaders, {"bannerc", "--dir", dir.str(), "--key", "600:Enter", "--video", path, "--timeout", "1300"});
+            kLoaders, {"bannerc", "--dir", dir.str(), "--key", "600:Enter", "--video", path, "--timeout", "1300"}, LinkedEncoder);
         EXPECT_EQ(run.exitCode, 124) << name;
         return path;
     };

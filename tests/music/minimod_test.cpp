@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -59,9 +60,13 @@ protected:
     // The loader's own calls, with the volumes and request given.
     uint16_t Start(uint8_t volume = 255, uint16_t songEndMode = 4, uint16_t noVolumeSlide = 0,
                    std::string_view name = "KV-1.MOD", uint16_t rate = 10000) {
+        return StartWithVolumes({volume, volume, volume, volume}, songEndMode, noVolumeSlide, name, rate);
+    }
+    uint16_t StartWithVolumes(std::array<uint8_t, 4> volumes, uint16_t songEndMode = 4, uint16_t noVolumeSlide = 0,
+                              std::string_view name = "KV-1.MOD", uint16_t rate = 10000) {
         uint16_t status = 0xFFFF;
         pc::DetectSoundDevices();
-        pc::SetChannelVolumes(volume, volume, volume, volume);
+        pc::SetChannelVolumes(volumes[0], volumes[1], volumes[2], volumes[3]);
         pc::PlayModule(status, 7, rate, noVolumeSlide, songEndMode, name);
         return status;
     }
@@ -103,6 +108,34 @@ TEST_F(MiniModTest, ChannelVolumesScaleTheMix) {
         double share = Level(rig.audio.samples(), from, from + 3 * kRate) / full;
         EXPECT_GE(share, c.low) << "volume " << int(c.volume);
         EXPECT_LE(share, c.high) << "volume " << int(c.volume);
+    }
+}
+
+TEST_F(MiniModTest, EachVolumeReachesItsOwnChannel) {
+    // Four unequal volumes, channel 1 first; a tune that sounds on one channel
+    // alone is heard at that channel's share of its full-volume level.
+    constexpr std::array<uint8_t, 4> kVolumes = {255, 128, 64, 0};
+    struct Case {
+        int channel;
+        double low, high;
+    };
+    for (Case c : {Case{0, 0.95, 1.05}, Case{1, 0.45, 0.55}, Case{2, 0.2, 0.3}, Case{3, 0.0, 0.0}}) {
+        SCOPED_TRACE("channel " + std::to_string(c.channel + 1));
+        music_test::WriteBytes(dir.path() / "KV-1.MOD", music_test::OneChannelModule(c.channel));
+        size_t from = rig.audio.samples().size();
+        ASSERT_EQ(Start(255), 0);
+        rig.Wait(2000);
+        pc::StopModule();
+        const double full = Level(rig.audio.samples(), from, from + 2 * kRate);
+        ASSERT_GT(full, 10.0) << "the channel sounds";
+
+        from = rig.audio.samples().size();
+        ASSERT_EQ(StartWithVolumes(kVolumes), 0);
+        rig.Wait(2000);
+        pc::StopModule();
+        const double share = Level(rig.audio.samples(), from, from + 2 * kRate) / full;
+        EXPECT_GE(share, c.low);
+        EXPECT_LE(share, c.high);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <fstream>
 
+#include "dos_files.h"
 #include "orderdesk_harness.h"
 
 namespace orderdesk_test {
@@ -102,8 +103,9 @@ TEST(DriveRoom, AFileThatFitsOnlyInPlaceOfTheEarlierOneReplacesIt) {
     EXPECT_EQ(ReadFileBytes(dir.path() / "ABt.app"), RequestBytes("New"));
 }
 
-// Once written in place, a drive that fills leaves the cut file, as DOS does.
-TEST(DriveRoom, AFileWrittenInPlaceThatStillDoesNotFitIsLeftCut) {
+// A file that does not fit even in place of the earlier one fails with 101
+// at the write that takes it past, and the earlier file stays whole.
+TEST(DriveRoom, AFileThatDoesNotFitEvenInPlaceLeavesTheEarlierOneWhole) {
     ScratchDir dir;
     WriteFileBytes(dir.path() / "ABt.app", kEarlier);
     KeyScript keys;
@@ -111,7 +113,7 @@ TEST(DriveRoom, AFileWrittenInPlaceThatStillDoesNotFitIsLeftCut) {
     RunResult run = RunOrderdesk(dir.path(), keys, {"--disk-free", "500"});
     EXPECT_EQ(run.exitCode, 101) << run.out;
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"ABt.app"});
-    EXPECT_EQ(ReadFileBytes(dir.path() / "ABt.app"), RequestBytes("New").substr(0, 500 + kEarlier.size()));
+    EXPECT_EQ(ReadFileBytes(dir.path() / "ABt.app"), kEarlier);
 }
 
 // A mount namespace of this (forked, single-threaded) process's own, as root
@@ -153,6 +155,63 @@ TEST(DriveRoom, TwoSameNameRequestsOnARealDriveWithRoomForOneFile) {
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == kNoMount) GTEST_SKIP() << "no tmpfs can be mounted here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the run's exit code, or 1: the file was not replaced alone";
+}
+
+// A real drive of two pages (8 KB) with an old file on it, written as a
+// program writes, 128 bytes at a time, in a child in a mount namespace of its
+// own. Where the copy gets part of the file or none before the drive fills,
+// the rest waits in memory: a file that fits in place of the old one
+// replaces it, one that does not fails short and leaves the old one whole.
+TEST(DriveRoom, OnARealFullDriveTheFileReplacesTheOldOneOnlyWhereItFitsInItsPlace) {
+    struct Case {
+        size_t oldSize;
+        size_t newSize;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {3000, 6000, true},    // the copy fills the free page, the rest is held
+        {3000, 9000, false},   // more than the old file's page and the free one
+        {5000, 7000, true},    // the old file fills the drive: all of it is held
+        {5000, 8193, false},
+    };
+    constexpr int kNoMount = 77;
+    ScratchDir dir;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!PrivateMountNamespace() || ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=8k") != 0)
+            ::_exit(kNoMount);
+        int wrong = 0;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            const fs::path path = dir.path() / "ABt.app";
+            fs::remove(path);
+            const std::string old(c.oldSize, 'o');
+            const std::string bytes(c.newSize, 'n');
+            WriteFileBytes(path, old);
+            pc::DosFiles files;
+            files.SetDirectory(dir.path());
+            uint16_t handle = 0;
+            if (files.Create("ABt.app", handle) != 0) ::_exit(kNoMount + 1);
+            bool shortWrite = false;
+            for (size_t at = 0; at < bytes.size() && !shortWrite; at += 128) {
+                const size_t count = std::min<size_t>(128, bytes.size() - at);
+                size_t done = 0;
+                shortWrite = files.Write(handle, reinterpret_cast<const uint8_t*>(bytes.data()) + at, count, done) != 0 ||
+                             done < count;
+            }
+            const bool closed = files.Close(handle) == 0;
+            const bool ok = c.replaced ? !shortWrite && closed && ReadFileBytes(path) == bytes
+                                       : shortWrite && ReadFileBytes(path) == old;
+            if (!ok || dir.Names() != std::vector<std::string>{"ABt.app"}) wrong |= 1 << i;
+        }
+        ::_exit(wrong);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoMount) GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a bit for each case that went wrong, the first case lowest";
 }
 
 // ---- A directory that takes no new name ----

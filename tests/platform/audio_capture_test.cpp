@@ -46,15 +46,23 @@ uint32_t Dword(const std::vector<uint8_t>& file, size_t at) {
     return static_cast<uint32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16) | uint32_t{file[at + 3]} << 24;
 }
 
-// The header's rate and sizes, and the data that follows it.
+uint16_t Word(const std::vector<uint8_t>& file, size_t at) { return static_cast<uint16_t>(file[at] | file[at + 1] << 8); }
+
+// The whole header, and the data that follows it. The device's sound is one
+// channel of unsigned 8-bit PCM: a sample is one byte, a second `rate` bytes.
 void ExpectWav(const std::vector<uint8_t>& file, uint32_t rate, const std::vector<uint8_t>& data) {
     const size_t pad = data.size() % 2;
     ASSERT_EQ(file.size(), 44 + data.size() + pad);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
     EXPECT_EQ(Dword(file, 4), 36 + data.size() + pad);
     EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(Dword(file, 24), rate);
-    EXPECT_EQ(Dword(file, 28), rate);
+    EXPECT_EQ(Dword(file, 16), 16u) << "the PCM format chunk's size";
+    EXPECT_EQ(Word(file, 20), 1) << "format tag: PCM";
+    EXPECT_EQ(Word(file, 22), 1) << "channels";
+    EXPECT_EQ(Dword(file, 24), rate) << "sample rate";
+    EXPECT_EQ(Dword(file, 28), rate) << "byte rate: rate x block align";
+    EXPECT_EQ(Word(file, 32), 1) << "block align: channels x bits / 8";
+    EXPECT_EQ(Word(file, 34), 8) << "bits per sample";
     EXPECT_EQ(std::string(file.begin() + 36, file.begin() + 40), "data");
     EXPECT_EQ(Dword(file, 40), data.size());
     EXPECT_TRUE(std::equal(data.begin(), data.end(), file.begin() + 44));

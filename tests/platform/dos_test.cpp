@@ -160,7 +160,7 @@ TEST(DosFiles, TheModelDriveGivesBackAReplacedFilesBytes) {
         {"X.TXT", 60, 60},   // 90 free
         {"X.TXT", 60, 60},   // beside the first, 30 free until it replaces it: 90
         {"Y.TXT", 90, 90},   // 0 free
-        {"X.TXT", 61, 0},    // more than the old file's room: the old one stays
+        {"X.TXT", 61, 60},   // more than the old file's room: short, as on DOS, and the old one stays
         {"X.TXT", 50, 50},   // in place of the old one: 10 free
         {"Z.TXT", 11, 10},   // a new file, cut and dropped
     };

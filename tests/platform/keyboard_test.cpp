@@ -134,6 +134,34 @@ TEST(KeyboardKeys, NamesGiveTheCodesTheKeyboardSends) {
     }
 }
 
+// What the window and the web page send for a host's key event.
+TEST(KeyboardKeys, KeyActionsSendTheirCodes) {
+    struct Case {
+        KeyPosition key;
+        KeyAction action;
+        bool ctrl;
+        Codes codes;
+    };
+    const Case cases[] = {
+        {keys::kA, KeyAction::Press, false, {0x1E}},
+        {keys::kA, KeyAction::Repeat, false, {0x1E}},   // typematic: the make code again
+        {keys::kA, KeyAction::Release, false, {0x9E}},
+        {keys::kC, KeyAction::Press, true, {0x2E}},     // Ctrl is its own key's business
+        {keys::kRight, KeyAction::Press, false, {0xE0, 0x4D}},
+        {keys::kRight, KeyAction::Release, false, {0xE0, 0xCD}},
+        {keys::kPause, KeyAction::Press, false, {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}},
+        {keys::kPause, KeyAction::Repeat, false, {}},
+        {keys::kPause, KeyAction::Release, false, {}},
+        {keys::kPause, KeyAction::Press, true, {0xE0, 0x46, 0xE0, 0xC6}},   // Break
+        {keys::kPause, KeyAction::Repeat, true, {}},
+        {keys::kPause, KeyAction::Release, true, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Hex(ScanCodesForKeyAction(c.key, c.action, c.ctrl)), Hex(c.codes))
+            << Hex(MakeCodes(c.key)) << " action " << static_cast<int>(c.action) << " ctrl " << c.ctrl;
+    }
+}
+
 TEST(KeyboardKeys, EveryKeyHasItsOwnCode) {
     std::set<std::pair<uint8_t, bool>> seen;
     for (KeyPosition key : keys::kAll) {

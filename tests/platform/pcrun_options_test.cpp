@@ -9,6 +9,7 @@
 
 #include "pcrun.h"
 #include "temp_dir.h"
+#include "video_encoder_ffmpeg.h"
 
 namespace {
 
@@ -31,10 +32,13 @@ struct Outcome {
     std::string err;
 };
 
-Outcome RunPcrun(const std::vector<std::string>& args) {
+// The encoder linked in, as the capture module has it.
+std::unique_ptr<pc::VideoEncoder> LinkedEncoder(std::string&) { return pc::NewFfmpegVideoEncoder(); }
+
+Outcome RunPcrun(const std::vector<std::string>& args, const pc::VideoEncoderSource& encoders = LinkedEncoder) {
     Outcome outcome;
     std::vector<std::string> trace;
-    outcome.code = pc::Pcrun(args, kPrograms, {&outcome.out, &trace, &outcome.err});
+    outcome.code = pc::Pcrun(args, kPrograms, {&outcome.out, &trace, &outcome.err}, encoders);
     return outcome;
 }
 
@@ -148,6 +152,28 @@ TEST(PcrunOptions, AVideoThatCannotBeWrittenEndsWith125) {
     EXPECT_EQ(outcome.code, pc::kPcrunError);
     EXPECT_TRUE(outcome.err.starts_with("pcrun: --video: cannot write " + full)) << outcome.err;
     EXPECT_EQ(outcome.out, "");
+}
+
+// Without the capture a video is refused before the run, in one line that
+// says why, and the other outputs need no encoder at all.
+TEST(PcrunOptions, WithoutTheCaptureAVideoIsRefusedInOneLine) {
+    testing_support::TempDir dir;
+    auto none = [](std::string& why) -> std::unique_ptr<pc::VideoEncoder> {
+        why = "no video capture installed (test)";
+        return nullptr;
+    };
+    probeRuns = 0;
+    Outcome outcome = RunPcrun({"probe", "--video", (dir.path() / "v.mkv").string()}, none);
+    EXPECT_EQ(outcome.code, pc::kPcrunError);
+    EXPECT_EQ(outcome.err, "pcrun: --video: no video capture installed (test)\n");
+    EXPECT_EQ(probeRuns, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    bool asked = false;
+    auto watched = [&](std::string& why) { asked = true; return none(why); };
+    outcome = RunPcrun({"probe", "--trace", (dir.path() / "t.jsonl").string()}, watched);
+    EXPECT_EQ(outcome.code, 7);
+    EXPECT_FALSE(asked) << "a run without --video looked for the capture";
 }
 
 TEST(PcrunOptions, AnOutputThatFailsAfterTheRunEndsWith125) {

@@ -1,6 +1,7 @@
-// The fader in real time: a wake that the host makes late is answered as the
-// raster is at that moment, so a retrace slept through costs a frame and every
-// palette write still begins in a retrace of its own.
+// The fader in real time: a wake that the host makes late counts as on time,
+// so the retrace it waited for is answered as begun, every palette write
+// begins in that retrace, in a frame of its own, and the host's lag is given
+// back at the next wait whose deadline it has not passed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,39 +65,42 @@ struct LatePc {
 struct LateCase {
     const char* name;
     int64_t lateNs;     // how late the wake at the retrace's start comes
-    uint8_t status;     // what port 3DAh answers on that wake
-    int64_t frame;      // the frame in whose retrace the palette write goes out
 };
 
 class LateWake : public testing::TestWithParam<LateCase> {};
 
-TEST_P(LateWake, IsAnsweredAsTheRasterIsWhenTheProgramWakes) {
+TEST_P(LateWake, IsAnsweredAsTheRetraceItWaitedFor) {
     LatePc pc(GetParam().lateNs);
     EXPECT_EQ(pc::PortIn(pc::kPortInputStatus1), kDisplayInactive);
-    EXPECT_EQ(pc::PortIn(pc::kPortInputStatus1), GetParam().status);
-    EXPECT_EQ(pc.machine.Now(), kRetraceStartNs + GetParam().lateNs);
+    EXPECT_EQ(pc::PortIn(pc::kPortInputStatus1), kDisplayInactive | kVerticalRetrace);
+    EXPECT_EQ(pc.machine.Now(), kRetraceStartNs);
 }
 
-TEST_P(LateWake, PutsTheWriteInTheFirstRetraceTheProgramCanStillMeet) {
+// Three writes: each in the retrace of the frame after the one before, however
+// late the first wake; by the third the program's clock is level with the host's.
+TEST_P(LateWake, PutsEachWriteInTheNextRetraceAndGivesTheLagBack) {
     LatePc pc(GetParam().lateNs);
-    orderdesk::WriteDacBlock(orderdesk::DacPalette{});
-    orderdesk::WriteDacBlock(orderdesk::DacPalette{});
+    for (int i = 0; i < 3; ++i) orderdesk::WriteDacBlock(orderdesk::DacPalette{});
     std::vector<DacWrite> writes = pc.Writes();
-    ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(writes[0].frame, GetParam().frame);
-    EXPECT_TRUE(writes[0].retrace);
-    EXPECT_EQ(writes[1].frame, GetParam().frame + 1);
-    EXPECT_TRUE(writes[1].retrace);
+    ASSERT_EQ(writes.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(writes[i].frame, kFrame + i) << "write " << i;
+        EXPECT_TRUE(writes[i].retrace) << "write " << i;
+    }
+    const int64_t third = TimeOfDot((kFrame + 2) * kDotsPerFrame + kRetraceFirstLine * kDotsPerLine);
+    EXPECT_EQ(pc.machine.Now(), third);
+    // Level: the host is not past the program's time (the clock's learnt
+    // lead of at most 500 us may wake it that much early).
+    EXPECT_LE(pc.kernel.MonotonicNs(), third);
+    EXPECT_GE(pc.kernel.MonotonicNs(), third - 500'000);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lateness, LateWake,
-    testing::Values(LateCase{"OnTime", 0, kDisplayInactive | kVerticalRetrace, kFrame},
-                    LateCase{"WithinTheRetrace", 40'000, kDisplayInactive | kVerticalRetrace, kFrame},
-                    LateCase{"JustAfterTheRetrace", 64'000, kDisplayInactive, kFrame + 1},
-                    LateCase{"ByALine", 100'000, kDisplayInactive, kFrame + 1},
-                    // Past the next frame's retrace too.
-                    LateCase{"PastTheNextRetrace", 14'400'000, kDisplayInactive, kFrame + 2}),
+    testing::Values(LateCase{"OnTime", 0}, LateCase{"WithinTheRetrace", 40'000},
+                    LateCase{"JustAfterTheRetrace", 64'000}, LateCase{"ByALine", 100'000},
+                    // Past the next frame's retrace too: the next wait ends at once.
+                    LateCase{"PastTheNextRetrace", 14'400'000}),
     [](const testing::TestParamInfo<LateCase>& info) { return std::string(info.param.name); });
 
 // One request and the quit, on the real clock: each of the run's 508 palette

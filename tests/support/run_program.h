@@ -25,10 +25,13 @@ struct RunResult {
     }
 };
 
-inline RunResult RunProgramHeadless(const std::vector<pc::Program>& programs, std::vector<std::string> args) {
+// `encoders`: for --video (the tests' binaries link the encoder in, as
+// pcrun's module has it).
+inline RunResult RunProgramHeadless(const std::vector<pc::Program>& programs, std::vector<std::string> args,
+                                    const pc::VideoEncoderSource& encoders = pc::LoadVideoModule) {
     RunResult result;
     pc::PcrunCapture capture{&result.stdoutText, &result.traceLines};
-    result.exitCode = pc::Pcrun(args, programs, capture);
+    result.exitCode = pc::Pcrun(args, programs, capture, encoders);
     result.records = ParseTrace(result.traceLines);
     return result;
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "cp437.h"
+#include "cp437_facts.h"
 
 namespace testing_support {
 
@@ -127,11 +127,7 @@ private:
         Print(c);
     }
 
-    static uint8_t FromUnicode(char32_t value) {
-        for (int code = 1; code < 256; ++code)
-            if (pc::kCp437ToUnicode[code] == value) return static_cast<uint8_t>(code);
-        return '?';
-    }
+    static uint8_t FromUnicode(char32_t value) { return Cp437FactsByte(value); }
 
     void Print(uint8_t c) {
         cells_[row_ * kColumns + column_] = static_cast<uint16_t>(c | (attribute_ << 8));

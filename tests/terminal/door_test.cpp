@@ -106,7 +106,7 @@ TEST(Door, AWholeRequestAndQuitEndWithTheProgramsExitCode) {
 TEST(Door, AnAsciiCallerIsToldAndABadDropFileRefused) {
     testing_support::TempDir dir;
     const std::string ascii = dir.str() + "/DOOR32.SYS";
-    std::ofstream(ascii) << "2\r\n7\r\n38400\r\nBoard\r\n1\r\nMara\r\nmara\r\n50\r\n42\r\n0\r\n3\r\n";
+    std::ofstream(ascii) << "0\r\n0\r\n38400\r\nBoard\r\n1\r\nMara\r\nmara\r\n50\r\n42\r\n0\r\n3\r\n";
     {
         DoorProcess door(DoorProcess::Link::Pipes, dir.str(), {"--door", ascii});
         EXPECT_EQ(door.Wait(), 1);

@@ -67,9 +67,14 @@ void UpToTheWaitingPicture(DoorProcess& loader) {
     EXPECT_EQ(loader.sent.find(kClear, loader.sent.find(kImageStart)), std::string::npos);
 }
 
-void ToTheEnd(DoorProcess& loader) {
-    loader.Send("x");
-    EXPECT_EQ(loader.Wait(), 0);
+// On a tty the ended program's screen stays until a key: keys go on until it ends.
+void ToTheEnd(DoorProcess& loader, bool tty = false) {
+    int code = -1;
+    for (int tries = 0; tries < (tty ? 60 : 1) && code == -1; ++tries) {
+        loader.Send("x");
+        code = loader.Wait(tty ? 0.5 : 20);
+    }
+    EXPECT_EQ(code, 0);
     const size_t lastImage = loader.sent.rfind(kImageStart);
     ASSERT_NE(lastImage, std::string::npos);
     EXPECT_NE(loader.sent.find(kClear, lastImage), std::string::npos);
@@ -121,7 +126,7 @@ TEST(LoaderSixel, OnATtyTheCellSizeComesFromItsPixelsAndTheLastRowStaysFree) {
     ASSERT_FALSE(pictures.empty());
     EXPECT_EQ(pictures.back().width, 960);
     EXPECT_EQ(pictures.back().height, 600);
-    ToTheEnd(loader);
+    ToTheEnd(loader, true);
 }
 
 TEST(LoaderSixel, AHangUpDuringThePictureLeavesNoImage) {

@@ -3,7 +3,8 @@
 # a whole request typed with send-keys (text, Backspace, Escape, an arrow, a
 # character beyond ASCII), then quit. The menu and a form page captured from
 # the pane must show pcrun's snapshots of the same moments, the request files
-# must be equal, the exit code 0, and the pane's tty settings as before.
+# must be equal, the exit code 0, and the pane's tty settings as before; the
+# last screen stays until a key, and stderr names the request file.
 #
 # usage: tmux_request_e2e.sh ORDERDESK PCRUN SCREEN_MATCHES
 set -uo pipefail
@@ -81,7 +82,7 @@ wait_for() {
 cat >"$tmp/run.sh" <<RUN
 cd "$tmp/term"
 stty -g >"$tmp/stty.before"
-"$orderdesk" --terminal
+"$orderdesk" --terminal 2>"$tmp/stderr"
 echo \$? >"$tmp/code"
 stty -g >"$tmp/stty.after"
 echo FINISHED
@@ -118,6 +119,12 @@ wait_for "Request Artwork"
 tmux_ send-keys -t e2e Down
 sleep 0.3
 tmux_ send-keys -t e2e Enter
+# The ended program's screen stays until a key: one now and then until it ends.
+for _ in $(seq 40); do
+    tmux_ capture-pane -p -t e2e | grep -qF FINISHED && break
+    sleep 0.5
+    tmux_ send-keys -t e2e Space
+done
 wait_for FINISHED
 
 "$matches" "$tmp/menu.png" "$tmp/menu.txt" || fail "the menu in the terminal is not pcrun's"
@@ -127,4 +134,6 @@ cmp "$tmp/stty.before" "$tmp/stty.after" || fail "the tty's settings were not gi
 [[ -f $tmp/pcrun/VHt.app ]] || fail "pcrun wrote no VHt.app"
 cmp "$tmp/pcrun/VHt.app" "$tmp/term/VHt.app" || fail "the request files differ"
 [[ $(ls "$tmp/term") == VHt.app ]] || fail "the terminal run left other files: $(ls "$tmp/term")"
+[[ $(cat "$tmp/stderr") == "orderdesk: wrote $(realpath "$tmp/term")/VHt.app" ]] ||
+    fail "orderdesk did not say where the request went: $(cat "$tmp/stderr")"
 echo "PASS"

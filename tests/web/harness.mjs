@@ -1,17 +1,19 @@
 // What the page's tests and benchmark share: a static file server on
 // 127.0.0.1 for the built page, headless Chromium driven over the DevTools
-// protocol (playwright-core), pcrun runs for the native reference, and the
+// protocol (playwright-core), Firefox over WebDriver BiDi, pcrun runs for the native reference, and the
 // canvas compared with PNG snapshots inside the page.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
-import { chromium } from 'playwright-core';
+import { chromium, firefox } from 'playwright-core';
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
+// The server's `missing` lists every path it answered with 404.
 export async function servePage(dir) {
+  const missing = [];
   const server = http.createServer((request, response) => {
     const path = new URL(request.url, 'http://page').pathname;
     const file = normalize(join(dir, path === '/' ? 'index.html' : path));
@@ -21,12 +23,13 @@ export async function servePage(dir) {
       response.writeHead(200, { 'content-type': types[extname(file)] || 'application/octet-stream' });
       response.end(body);
     } catch {
+      missing.push(path);
       response.writeHead(404);
       response.end();
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/index.html`, close: () => server.close() };
+  return { url: `http://127.0.0.1:${server.address().port}/index.html`, missing, close: () => server.close() };
 }
 
 // Chromium from CHROMIUM, else the one on PATH.
@@ -40,6 +43,27 @@ export function launchBrowser() {
     executablePath: chromiumPath(),
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// Firefox from FIREFOX, else the one on PATH; null where none is installed.
+export function firefoxPath() {
+  if (process.env.FIREFOX) return process.env.FIREFOX;
+  try {
+    return execFileSync('sh', ['-c', 'command -v firefox-esr || command -v firefox'], { encoding: 'utf8' }).trim();
+  } catch {
+    return null;
+  }
+}
+
+// The installed Firefox itself, driven over WebDriver BiDi. Its sound goes
+// to a stand-in output (a machine without a sound device keeps a real one
+// suspended), as Chromium's headless output is one.
+export function launchFirefox() {
+  return firefox.launch({
+    channel: 'moz-firefox',
+    executablePath: firefoxPath(),
+    firefoxUserPrefs: { 'media.cubeb.force_mock_context': true },
   });
 }
 
@@ -72,24 +96,31 @@ export function traceTimes(traceFile, match) {
     .filter(match).map((event) => event.t / 1000);
 }
 
-// How many pixels of the canvas differ from the PNG (or -1 when the sizes
-// differ), decoded by the page's own image decoder.
-export function canvasDifference(page, pngFile) {
+// How many pixels of the canvas (or of another canvas or picture on the
+// page) differ from the PNG, or -1 when the sizes differ; both decoded by the
+// page's own image decoder.
+export function canvasDifference(page, pngFile, selector = '#canvas') {
   const png = readFileSync(pngFile).toString('base64');
-  return page.evaluate(async (base64) => {
+  return page.evaluate(async ([base64, shown]) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const canvas = document.getElementById('canvas');
-    if (image.width !== canvas.width || image.height !== canvas.height) return -1;
-    const scratch = new OffscreenCanvas(image.width, image.height).getContext('2d');
-    scratch.drawImage(image, 0, 0);
-    const want = scratch.getImageData(0, 0, image.width, image.height).data;
-    const have = canvas.getContext('2d').getImageData(0, 0, image.width, image.height).data;
+    const element = document.querySelector(shown);
+    if (element.decode) await element.decode();
+    const width = element.naturalWidth ?? element.width;
+    const height = element.naturalHeight ?? element.height;
+    if (image.width !== width || image.height !== height) return -1;
+    const pixels = (source) => {
+      const scratch = new OffscreenCanvas(width, height).getContext('2d');
+      scratch.drawImage(source, 0, 0);
+      return scratch.getImageData(0, 0, width, height).data;
+    };
+    const want = pixels(image);
+    const have = pixels(element);
     let differ = 0;
     for (let i = 0; i < want.length; i += 4)
       if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) ++differ;
     return differ;
-  }, png);
+  }, [png, selector]);
 }
 
 // Polls until the canvas equals the PNG; returns the last difference.

@@ -1,43 +1,55 @@
 // The web page's figures: its transfer size gzipped, the time from
-// navigation to the first frame, and the CPU a waiting picture costs.
+// navigation to the first frame, and the CPU a waiting picture costs; the
+// size and first frame of the page as one file, opened from the disk, too.
 //   node page_bench.mjs   (PAGE_DIR=build-web/page)
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { launchBrowser, servePage, waitForKeyWait } from './harness.mjs';
 
 const pageDir = process.env.PAGE_DIR;
+const singleName = 'thornvex-release.html';
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+const sizes = (name) => {
+  const bytes = readFileSync(join(pageDir, name));
+  return [bytes.length, gzipSync(bytes, { level: 9 }).length];
+};
 
-// ---- Transfer size: every file of the page, gzipped at level 9.
+// ---- Transfer size: every file the served page loads, gzipped at level 9.
 let total = 0;
 let totalRaw = 0;
 console.log('transfer size (gzip -9), all four programs with their tunes:');
-for (const name of readdirSync(pageDir).sort()) {
-  const bytes = readFileSync(join(pageDir, name));
-  const gz = gzipSync(bytes, { level: 9 }).length;
+for (const name of readdirSync(pageDir).sort().filter((n) => n !== singleName)) {
+  const [raw, gz] = sizes(name);
   total += gz;
-  totalRaw += bytes.length;
-  console.log(`  ${name.padEnd(16)} ${kb(bytes.length).padStart(10)} -> ${kb(gz).padStart(9)}`);
+  totalRaw += raw;
+  console.log(`  ${name.padEnd(16)} ${kb(raw).padStart(10)} -> ${kb(gz).padStart(9)}`);
 }
 console.log(`  total            ${kb(totalRaw).padStart(10)} -> ${kb(total).padStart(9)}   (goal: under 531 KB)`);
+const [singleRaw, singleGz] = sizes(singleName);
+console.log(`the page as one file, ${singleName}: ${kb(singleRaw)} -> ${kb(singleGz)} gzipped ` +
+  '(the WebAssembly as base64)');
 
 const server = await servePage(pageDir);
 const browser = await launchBrowser();
 
 // ---- Navigation to first frame, each time in a fresh context (no cache).
-const firsts = [];
-for (let i = 0; i < 7; ++i) {
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  await page.goto(`${server.url}#bannerc`);
-  await page.waitForFunction(() => window.pcState && window.pcState.firstFrameMs !== null);
-  firsts.push(await page.evaluate(() => window.pcState.firstFrameMs));
-  await context.close();
+async function firstFrames(url) {
+  const firsts = [];
+  for (let i = 0; i < 7; ++i) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(`${url}#bannerc`);
+    await page.waitForFunction(() => window.pcState && window.pcState.firstFrameMs !== null);
+    firsts.push(await page.evaluate(() => window.pcState.firstFrameMs));
+    await context.close();
+  }
+  firsts.sort((a, b) => a - b);
+  return `median ${firsts[3].toFixed(0)} ms, best ${firsts[0].toFixed(0)} ms, worst ${firsts[6].toFixed(0)} ms over 7 loads`;
 }
-firsts.sort((a, b) => a - b);
-console.log(`navigation to first frame: median ${firsts[3].toFixed(0)} ms, best ${firsts[0].toFixed(0)} ms, ` +
-  `worst ${firsts[6].toFixed(0)} ms over 7 loads   (goal: under 300 ms)`);
+console.log(`navigation to first frame: ${await firstFrames(server.url)}   (goal: under 300 ms)`);
+console.log(`  the one file from the disk: ${await firstFrames(pathToFileURL(join(pageDir, singleName)).href)}`);
 
 // ---- CPU while bannera's picture waits for its key, its tune playing.
 const context = await browser.newContext();

@@ -2,15 +2,21 @@
 //   node --test page_test.mjs   (PAGE_DIR=build-web/page PCRUN=build/pcrun)
 // Each loader shows its picture, text screen and credits exactly as pcrun's
 // snapshots of the same moments, with its tune reaching the audio output;
-// orderdesk, given a full request through key events, offers a download whose
-// bytes equal the native program's file for the same keys.
+// orderdesk shows its menu as pcrun does and, given a full request through
+// key events, offers a download whose bytes equal the native program's file
+// for the same keys; the picker's previews are those same screens. All of it
+// in Chromium for the page served over HTTP and for the page as one file
+// opened from the disk with the network off, and in Firefox (where installed)
+// for the one file. No opening asks for a file that is not there; the page
+// served as files, opened from the disk, says how to open it instead.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import {
-  canvasDifference, launchBrowser, pcrun, servePage, traceTimes, waitForCanvas, waitForKeyWait,
+  canvasDifference, firefoxPath, launchBrowser, launchFirefox, pcrun, servePage, traceTimes, waitForCanvas,
+  waitForKeyWait,
 } from './harness.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -18,29 +24,116 @@ const pageDir = process.env.PAGE_DIR || join(root, 'build-web/page');
 const pcrunPath = process.env.PCRUN || join(root, 'build/pcrun');
 
 let server;
-let browser;
+
+// The browsers, each started when a test first needs it. Chromium runs every
+// test; Firefox, where it is installed, the page from the disk.
+const engines = {
+  chromium: { name: 'Chromium', launch: launchBrowser, missing: false, downloadEvents: true },
+  // Firefox driven over BiDi reports no download: there the test takes the
+  // download the page offers from the link it clicks.
+  firefox: {
+    name: 'Firefox', launch: launchFirefox, missing: !firefoxPath() && 'no Firefox installed (firefox-esr)',
+    downloadEvents: false,
+  },
+};
+
+function browserOf(engine) {
+  engine.browser ??= engine.launch();
+  return engine.browser;
+}
 
 before(async () => {
   assert.ok(existsSync(join(pageDir, 'index.html')), `no page in ${pageDir}: make web first`);
   server = await servePage(pageDir);
-  browser = await launchBrowser();
 });
 
 after(async () => {
-  await browser?.close();
+  for (const engine of Object.values(engines)) await (await engine.browser)?.close();
   server?.close();
 });
 
-async function openProgram(program) {
-  const context = await browser.newContext({ acceptDownloads: true });
+// The ways to open the page that run the programs. `failed` collects
+// what the page asked for and did not get: the server's 404s, and for the file
+// every request that would leave the file (the network is off).
+const singleFile = join(pageDir, 'thornvex-release.html');
+const served = { how: 'served', url: () => server.url, offline: false };
+const oneFile = { how: 'one file from the disk', url: () => pathToFileURL(singleFile).href, offline: true };
+const filesFromDisk = { how: 'files from the disk', url: () => pathToFileURL(join(pageDir, 'index.html')).href };
+const openings = [
+  { engine: engines.chromium, ...served },
+  { engine: engines.chromium, ...oneFile },
+  { engine: engines.firefox, ...oneFile },
+];
+const title = (opening, what) =>
+  `${opening.engine === engines.chromium ? '' : `${opening.engine.name}, `}${opening.how}: ${what}`;
+
+async function openPage(opening) {
+  const browser = await browserOf(opening.engine);
+  const context = await browser.newContext({ acceptDownloads: true, offline: opening.offline });
+  if (!opening.engine.downloadEvents) {
+    await context.addInitScript(() => {
+      const click = HTMLAnchorElement.prototype.click;
+      window.offeredDownloads = [];
+      HTMLAnchorElement.prototype.click = function clickAndNote() {
+        if (this.download) window.offeredDownloads.push({ name: this.download, href: this.href });
+        return click.call(this);
+      };
+    });
+  }
   const page = await context.newPage();
   const errors = [];
+  const failed = [];
+  const missingBefore = server.missing.length;
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(server.url);
-  // A click is the visitor's gesture that lets the page play sound.
-  await page.click(`button[data-program=${program}]`);
-  return { context, page, errors };
+  page.on('requestfailed', (request) => failed.push(`${request.url().slice(0, 80)}: ${request.failure()?.errorText}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) failed.push(`${response.url()}: ${response.status()}`);
+  });
+  page.on('request', (request) => {
+    if (opening.offline && !/^(data|blob):/.test(request.url()) && request.url() !== opening.url()) {
+      failed.push(`${request.url().slice(0, 80)}: asked for beside the one file`);
+    }
+  });
+  await page.goto(opening.url());
+  const allFailed = () => [...failed, ...server.missing.slice(missingBefore)];
+  return { context, page, errors, failed: allFailed };
 }
+
+// Waits from now for the page's first download; returns a function that
+// gives its name and bytes.
+function firstDownload(engine, page) {
+  const timeout = 60000;
+  if (engine.downloadEvents) {
+    const event = page.waitForEvent('download', { timeout });
+    return async () => {
+      const file = await event;
+      return { name: file.suggestedFilename(), bytes: readFileSync(await file.path()) };
+    };
+  }
+  return async () => {
+    await page.waitForFunction(() => window.offeredDownloads.length > 0, null, { timeout });
+    const { name, bytes } = await page.evaluate(async () => {
+      const offered = window.offeredDownloads[0];
+      return { name: offered.name, bytes: [...new Uint8Array(await (await fetch(offered.href)).arrayBuffer())] };
+    });
+    return { name, bytes: Buffer.from(bytes) };
+  };
+}
+
+async function openProgram(opening, program) {
+  const opened = await openPage(opening);
+  // A click is the visitor's gesture that lets the page play sound.
+  await opened.page.click(`button[data-program=${program}]`);
+  return opened;
+}
+
+test('the one file is self-contained: no script, no WebAssembly and no picture beside it', () => {
+  const html = readFileSync(singleFile, 'utf8');
+  assert.doesNotMatch(html, /<script[^>]+src=/, 'a script from elsewhere');
+  assert.doesNotMatch(html, /<(img|link)[^>]+(src|href)="(?!data:)/, 'a picture or icon from elsewhere');
+  const wasm = readFileSync(join(pageDir, 'programs.wasm')).toString('base64');
+  assert.ok(html.includes(`>${wasm}</script>`), 'the WebAssembly inline, whole');
+});
 
 // The native run's snapshots: the picture waiting for its key, the text
 // screen in the middle of its 1500 ms, and the credits at the end.
@@ -63,13 +156,16 @@ const loaders = [
   { program: 'bannerc', tune: null },
 ];
 
-for (const { program, tune } of loaders) {
-  test(`${program}: picture, key, text screen and credits as on pcrun${tune ? ', with its tune' : ''}`, async () => {
+for (const opening of openings) for (const { program, tune } of loaders) {
+  const what = `${program}: picture, key, text screen and credits as on pcrun${tune ? ', with its tune' : ''}`;
+  test(title(opening, what), { skip: opening.engine.missing }, async () => {
     const reference = loaderReference(program, tune);
-    const { context, page, errors } = await openProgram(program);
+    const { context, page, errors, failed } = await openProgram(opening, program);
     try {
       await waitForKeyWait(page);
       assert.equal(await canvasDifference(page, reference.shot('picture.png')), 0, 'the faded-in picture');
+      assert.equal(await canvasDifference(page, reference.shot('picture.png'), `button[data-program=${program}] img`),
+        0, 'the picker\'s preview is the picture');
 
       if (tune) {
         await page.waitForFunction(() => window.pcState.audioOutputLevel() > 0.01, null, { timeout: 5000 });
@@ -86,6 +182,7 @@ for (const { program, tune } of loaders) {
       assert.equal(await waitForCanvas(page, reference.shot('credits.png'), 2000), 0, 'the credits on the screen');
       assert.equal(await page.textContent('#terminal'), reference.stdout, 'the credits in the terminal');
       assert.deepEqual(errors, []);
+      assert.deepEqual(failed(), [], 'every file the page asks for is there');
     } finally {
       await context.close();
     }
@@ -164,12 +261,25 @@ function orderdeskReference() {
   return readFileSync(join(run.dir, 'TVAt.app'));
 }
 
-test('orderdesk: a request typed in the page downloads the native program\'s file, kept over a reload', async () => {
+// The menu as pcrun shows it once faded in, with nothing typed.
+function orderdeskMenu() {
+  const run = pcrun(pcrunPath, 'orderdesk', ['--snapshot', '6500:menu.png', '--key', '6600:Down', '--key', '6700:Enter']);
+  assert.equal(run.code, 0, run.stdout);
+  return join(run.dir, 'menu.png');
+}
+
+const orderdeskTitle = 'orderdesk: the menu as on pcrun, and a request typed in the page downloads the native ' +
+  'program\'s file, kept over a reload';
+for (const opening of openings) test(title(opening, orderdeskTitle), { skip: opening.engine.missing }, async () => {
   const expected = orderdeskReference();
-  const { context, page, errors } = await openProgram('orderdesk');
+  const menu = orderdeskMenu();
+  const { context, page, errors, failed } = await openProgram(opening, 'orderdesk');
   try {
+    assert.equal(await waitForCanvas(page, menu, 10000), 0, 'the menu');
+    assert.equal(await canvasDifference(page, menu, 'button[data-program=orderdesk] img'), 0,
+      'the picker\'s preview is the menu');
     await pressWhenAsked(page, 'Enter');
-    const download = page.waitForEvent('download', { timeout: 60000 });
+    const download = firstDownload(opening.engine, page);
     for (const [i, answer] of answers.entries()) {
       // The board's name and the co-sysops come from a German keyboard.
       await typeWhenAsked(page, answer, i === 0 || i === 11);
@@ -179,9 +289,9 @@ test('orderdesk: a request typed in the page downloads the native program\'s fil
       }
       await pressWhenAsked(page, 'Enter');
     }
-    const file = await download;
-    assert.equal(file.suggestedFilename(), 'TVAt.app');
-    assert.deepEqual(readFileSync(await file.path()), expected);
+    const file = await download();
+    assert.equal(file.name, 'TVAt.app');
+    assert.deepEqual(file.bytes, expected);
 
     await pressWhenAsked(page, 'ArrowDown');
     await pressWhenAsked(page, 'Enter');
@@ -196,6 +306,33 @@ test('orderdesk: a request typed in the page downloads the native program\'s fil
     });
     assert.deepEqual(Buffer.from(kept ?? []), expected, 'the request is still there after a reload');
     assert.deepEqual(errors, []);
+    assert.deepEqual(failed(), [], 'every file the page asks for is there');
+  } finally {
+    await context.close();
+  }
+});
+
+// ---- The page served as files, opened from the disk: it cannot load its
+// programs there, and says so and how to open it instead.
+
+for (const engine of Object.values(engines)) test(title({ engine, how: 'the page as files from the disk' },
+  'names the one file and the command to serve its folder'), { skip: engine.missing }, async () => {
+  const { context, page, errors } = await openPage({ engine, ...filesFromDisk });
+  try {
+    const notice = page.locator('#fromdisk');
+    assert.ok(await notice.isVisible(), 'the notice shows at once');
+    const text = await notice.textContent();
+    assert.match(text, /thornvex-release\.html/);
+    assert.ok(text.includes(`python3 -m http.server -d '${pageDir}'`), text);
+    await page.click('button[data-program=bannera]');
+    await page.waitForTimeout(500);
+    assert.ok(await page.locator('#player').isHidden(), 'no run starts that cannot load');
+    assert.equal(await page.textContent('#status'), '');
+    // Started from the address, as a bookmark would.
+    await page.goto(`${filesFromDisk.url()}#bannerc`);
+    assert.ok(await notice.isVisible());
+    await page.waitForTimeout(500);
+    assert.deepEqual(errors, [], 'no uncaught error');
   } finally {
     await context.close();
   }

@@ -7,7 +7,7 @@
 #include "bios_data_area.h"
 #include "screen_render.h"
 #include "sdl_display.h"
-#include "sdl_window.h"
+#include "sdl_host.h"
 #include "vga.h"
 
 namespace pc {
@@ -103,15 +103,19 @@ TEST(DisplayLayout, BothScreensShowAtFourByThree) {
     }
 }
 
-TEST(WindowSize, ComfortableWhereItFitsElseTheLargestFourByThree) {
+TEST(WindowSize, LargestWholeMultipleThatFitsElseComfortableElseTheLargestFourByThree) {
     struct Case {
         int usableWidth, usableHeight;
         WindowSize expected;
     };
     const std::vector<Case> cases = {
-        {1920, 1080, {960, 720}}, {1024, 768, {960, 720}}, {3840, 2160, {960, 720}},
-        {800, 600, {736, 552}},   {640, 480, {576, 432}},  {1280, 700, {868, 651}},
-        {200, 100, {320, 240}},
+        // Whole multiples of 640x480, the title bar's 48 rows kept free.
+        {1280, 1024, {1280, 960}}, {1920, 1080, {1280, 960}}, {1920, 1008, {1280, 960}},
+        {1920, 1007, {960, 720}},  {2560, 1440, {1280, 960}}, {3840, 2160, {2560, 1920}},
+        {1279, 1024, {960, 720}},  {8000, 8000, {3840, 2880}},
+        // Twice does not fit: 960x720 where it does, else the largest 4:3.
+        {1024, 768, {960, 720}},   {800, 600, {736, 552}},    {640, 480, {576, 432}},
+        {1280, 700, {868, 651}},   {200, 100, {320, 240}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.usableWidth) + "x" + std::to_string(c.usableHeight));

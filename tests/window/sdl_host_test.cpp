@@ -18,7 +18,7 @@
 #include "console.h"
 #include "cpu.h"
 #include "machine.h"
-#include "sdl_window.h"
+#include "sdl_host.h"
 #include "vga_timing.h"
 #include "window_main.h"
 

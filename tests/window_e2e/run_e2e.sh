@@ -10,11 +10,14 @@
 #
 # usage: run_e2e.sh PROGRAM_BINARY PCRUN_BINARY [--program NAME] [--data DIR]
 #                   [--key MS:KEY]... [--shot MS]... [--code N] [--timeout S] [--says LINE]
+#                   [--held-title TITLE]
 #   KEY: a pcrun key name (Enter Esc Up F1 a Ctrl+A Alt+X CtrlBreak ...).
 #   --data: the files of DIR are copied into both runs' working directories.
 #   --code: the exit code both runs must end with.
 #   --says LINE: a line the window program must print on stderr; {dir} stands
 #   for its working directory.
+#   --held-title TITLE: the title of the window that holds the last screen
+#   ({dir} as in --says; default "NAME - ended, press a key to close").
 # Shots should fall where the screen stands still (a key wait, a long delay):
 # the window's clock starts as its window opens, a moment before the script
 # sees it. A shot that does not match at once is grabbed again for a while.
@@ -27,7 +30,7 @@ source "$here/xvfb_session.sh"
 source "$here/screen_compare.sh"
 
 if (($# < 2)); then
-    sed -n '9,17p' "$0" >&2
+    sed -n '9,19p' "$0" >&2
     exit 2
 fi
 program_bin=$(realpath "$1")
@@ -39,6 +42,7 @@ expect_code=""
 timeout_s=60
 steps=()
 says=()
+held_title=""
 while (($#)); do
     if (($# < 2)); then
         echo "run_e2e: $1 needs a value" >&2
@@ -52,6 +56,7 @@ while (($#)); do
     --code) expect_code=$2 ;;
     --timeout) timeout_s=$2 ;;
     --says) says+=("$2") ;;
+    --held-title) held_title=$2 ;;
     *)
         echo "run_e2e: unknown argument $1" >&2
         exit 2
@@ -203,13 +208,18 @@ for step in "${steps[@]}"; do
 done
 
 # The ended program's screen stays until a key.
-if held_id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$name - ended, press a key to close\$" 2>/dev/null |
+held_title=${held_title:-$name - ended, press a key to close}
+held_title=${held_title//\{dir\}/$tmp/window}
+# xdotool matches a regular expression: the title's own characters are escaped.
+held_pattern=$(printf '%s' "$held_title" | sed 's/[][\\.^$*+?(){}|]/\\&/g')
+if held_id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$held_pattern\$" 2>/dev/null |
     head -n 1) && [[ -n $held_id ]]; then
+    [[ $(xdotool getwindowname "$held_id") == "$held_title" ]] || fail "the held window's title is not: $held_title"
     check_shot exit
     kill -0 "$window_pid" 2>/dev/null || fail "the window closed before a key"
     xdotool key space
 else
-    fail "the ended program's window did not hold its last screen"
+    fail "the ended program's window did not hold its last screen under the title: $held_title"
 fi
 
 wait "$window_pid"

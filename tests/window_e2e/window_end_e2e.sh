@@ -5,11 +5,11 @@
 # a signal or Xlib's exit, and say nothing of it on stderr. Sound goes to
 # SDL's disk driver, so that the device is open when the end comes.
 #
-# usage: window_end_e2e.sh PROGRAM_BINARY --how close|kill|hup|term
+# usage: window_end_e2e.sh PROGRAM_BINARY --how close|kill|hup|term|quit
 #                          [--after MS] [--data DIR] [--code N] [--sound]
 #   close: xdotool windowclose (the window destroyed);
 #   kill:  xdotool windowkill (the X server drops the client);
-#   hup, term: the signal to the process.
+#   hup, term, quit: the signal to the process.
 #   --sound: the program must have played sound by then.
 set -uo pipefail
 
@@ -50,9 +50,9 @@ while (($#)); do
     shift 2
 done
 case $how in
-close | kill | hup | term) ;;
+close | kill | hup | term | quit) ;;
 *)
-    echo "window_end_e2e: --how close|kill|hup|term" >&2
+    echo "window_end_e2e: --how close|kill|hup|term|quit" >&2
     exit 2
     ;;
 esac
@@ -73,8 +73,10 @@ if [[ -n $data_dir ]]; then
 fi
 
 start_xvfb "$tmp" || exit 1
-# Not through timeout(1): the signals must reach the program itself.
-(cd "$tmp/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/sound.raw" exec "$program_bin" \
+# Not through timeout(1): the signals must reach the program itself. A job
+# started with & ignores SIGQUIT unless it is reset.
+(cd "$tmp/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/sound.raw" exec env --default-signal=QUIT \
+    "$program_bin" \
     >"$tmp/out" 2>"$tmp/err") &
 program_pid=$!
 window_id=$(wait_for_window "$name")
@@ -89,20 +91,17 @@ close) xdotool windowclose "$window_id" ;;
 kill) xdotool windowkill "$window_id" ;;
 hup) kill -HUP "$program_pid" ;;
 term) kill -TERM "$program_pid" ;;
+quit) kill -QUIT "$program_pid" ;;
 esac
 
 # The program ends at its next wait; 20 s is far more than that.
-for _ in $(seq 200); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$program_pid" 2>/dev/null; then
+wait_for_exit "$program_pid" 20
+code=$EXIT_CODE
+program_pid=""
+if [[ $code == hang ]]; then
     echo "FAIL: $name still runs 20 s after the $how" >&2
     exit 1
 fi
-wait "$program_pid"
-code=$?
-program_pid=""
 
 failures=0
 if [[ $code != "$expect_code" ]]; then
@@ -110,8 +109,7 @@ if [[ $code != "$expect_code" ]]; then
     failures=$((failures + 1))
 fi
 # SDL's disk driver announces itself; anything else is the end's doing.
-if grep -v -e '^CRITICAL: You are using the SDL disk i/o audio driver!$' -e '^CRITICAL:  Writing to file ' \
-    "$tmp/err" >"$tmp/err.left"; then
+if sdl_disk_notes_removed "$tmp/err" >"$tmp/err.left"; then
     echo "FAIL: $name wrote to stderr:" >&2
     cat "$tmp/err.left" >&2
     failures=$((failures + 1))

@@ -45,5 +45,54 @@ stop_process() {
     fi
 }
 
+# e2e_scratch NAME: a scratch directory in $tmp and the exit's clean-up: the
+# program in $program_pid and Xvfb stopped, the directory removed (kept
+# and named when KEEP_E2E is set). fail MESSAGE counts in $failures.
+e2e_scratch() {
+    E2E_NAME=$1
+    tmp=$(mktemp -d)
+    program_pid=""
+    failures=0
+    trap e2e_clean_up EXIT
+    trap 'exit 130' INT TERM
+}
+
+e2e_clean_up() {
+    stop_process "$program_pid"
+    stop_xvfb
+    if [[ -n ${KEEP_E2E:-} ]]; then echo "$E2E_NAME: files kept in $tmp" >&2; else rm -rf "$tmp"; fi
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# wait_for_exit PID SECONDS: waits for process PID (a child of this shell)
+# to end by itself and reaps it; sets EXIT_CODE to its exit code, or to
+# "hang" (having killed it) when it still runs after SECONDS.
+# shellcheck disable=SC2034  # EXIT_CODE is for the caller
+wait_for_exit() {
+    local pid=$1 tenths=$(($2 * 10))
+    for _ in $(seq "$tenths"); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        EXIT_CODE=hang
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        return
+    fi
+    wait "$pid"
+    EXIT_CODE=$?
+}
+
+# sdl_disk_notes_removed FILE: FILE's lines but the two that SDL's disk
+# audio driver writes to stderr when it opens.
+sdl_disk_notes_removed() {
+    grep -v -e '^CRITICAL: You are using the SDL disk i/o audio driver!$' -e '^CRITICAL:  Writing to file ' "$1"
+}
+
 # Clock ticks of user and system time that process $1 has used, all threads.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

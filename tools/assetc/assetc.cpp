@@ -24,10 +24,10 @@ int Convert(int argc, char** argv) {
     if (kind == "loader" && argc == 5) {
         const assetc::EditionRules& rules = assetc::RulesFor(argv[2]);
         std::string dir = argv[3];
-        std::string picture = dir + "/picture.png", credits = dir + "/credits.txt";
+        std::string picture = dir + "/picture.png", screen = dir + "/textscreen.bin", credits = dir + "/credits.txt";
         assetc::LoaderAssets assets =
-            assetc::CheckLoaderAssets(rules, assetc::ReadIndexedPng(picture), picture,
-                                      assetc::ReadBinScreen(dir + "/textscreen.bin"), assetc::ReadLines(credits), credits);
+            assetc::CheckLoaderAssets(rules, assetc::ReadIndexedPng(picture), picture, assetc::ReadBinScreen(screen),
+                                      screen, assetc::ReadLines(credits), credits);
         WriteFile(argv[4], assetc::LoaderAssetsSource(rules, assets));
         return 0;
     }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "edition_table.h"
+#include "screen_rules.h"
 
 namespace assetc {
 
@@ -37,8 +38,8 @@ const EditionRules& RulesFor(const std::string& edition) {
 }
 
 LoaderAssets CheckLoaderAssets(const EditionRules& rules, const IndexedImage& picture, const std::string& pictureFile,
-                               const std::array<uint8_t, 4000>& textScreen, const std::vector<std::string>& credits,
-                               const std::string& creditsFile) {
+                               const std::array<uint8_t, 4000>& textScreen, const std::string& textScreenFile,
+                               const std::vector<std::string>& credits, const std::string& creditsFile) {
     LoaderAssets assets;
     if (picture.width != kColumns || picture.height != kRows)
         throw AssetError(pictureFile, "the picture must be 319x199, it is " + std::to_string(picture.width) + "x" +
@@ -87,6 +88,7 @@ LoaderAssets CheckLoaderAssets(const EditionRules& rules, const IndexedImage& pi
         throw AssetError(pictureFile, "column 319 must have " + std::to_string(rules.lastColumnNonzero) +
                                           " nonzero elements, it has " + std::to_string(lastColumn));
 
+    CheckScreenRules(textScreen, textScreenFile);
     assets.textScreen = textScreen;
 
     if (credits.size() != rules.creditIndents.size())

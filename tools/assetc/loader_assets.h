@@ -42,8 +42,8 @@ struct LoaderAssets {
 // Derives the palette table from the picture (its nonzero indices with their
 // PLTE colours) and checks every rule; throws AssetError naming the file.
 LoaderAssets CheckLoaderAssets(const EditionRules& rules, const IndexedImage& picture, const std::string& pictureFile,
-                               const std::array<uint8_t, 4000>& textScreen, const std::vector<std::string>& credits,
-                               const std::string& creditsFile);
+                               const std::array<uint8_t, 4000>& textScreen, const std::string& textScreenFile,
+                               const std::vector<std::string>& credits, const std::string& creditsFile);
 
 std::string LoaderAssetsSource(const EditionRules& rules, const LoaderAssets& assets);
 

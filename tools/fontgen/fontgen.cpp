@@ -4,8 +4,10 @@
 //
 //   fontgen FONT.ttf CODEPOINT_MAP OUT.cpp
 //
-// The map has one line a code page 437 byte: the byte in hex, then the
-// Unicode code points (hex) under which the font may keep its glyph.
+// The map (platform/model/cp437_codepoints.txt) has one line a code page 437
+// byte: the byte in hex, then the Unicode code points (hex) under which the
+// font may keep its glyph, tried in order; a `*` after one marks the byte's
+// code point in Unicode text and means nothing here. `#` starts a comment line.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -38,9 +40,10 @@ int main(int argc, char** argv) {
     while (std::getline(mapFile, line)) {
         std::istringstream fields(line);
         std::string byteText, codeText;
-        if (!(fields >> byteText)) continue;
+        if (!(fields >> byteText) || byteText[0] == '#') continue;
         unsigned long byte = std::stoul(byteText, nullptr, 16);
         if (byte > 255) return Fail("bad byte in map: " + line);
+        // stoul stops at a `*` marker.
         while (fields >> codeText) candidates[byte].push_back(std::stoul(codeText, nullptr, 16));
     }
 

@@ -96,8 +96,8 @@ const std::vector<Glyph> kBoldGlyphs = {
            "##.....", "##.....", "##....."}},
     {'R', {"######.", "#######", "##...##", "##...##", "##...##", "######.", "######.", "##..##.", "##...##",
            "##...##", "##...##", "##...##"}},
-    {'S', {".######", "#######", "##.....", "##.....", "##.....", "######.", ".######", ".....##", ".....##",
-           ".....##", "#######", "######."}},
+    {'S', {".#####.", "#######", "##...##", "##.....", "##.....", "######.", ".######", ".....##", ".....##",
+           "##...##", "#######", ".#####."}},
     {'T', {"########", "########", "...##...", "...##...", "...##...", "...##...", "...##...", "...##...", "...##...",
            "...##...", "...##...", "...##..."}},
     {'V', {"##....##", "##....##", "##....##", "##....##", "##....##", "##....##", ".##..##.", ".##..##.", "..####..",
@@ -175,13 +175,12 @@ std::optional<Cell> RowEntry(const std::vector<std::optional<Cell>>& rows, int r
 }
 
 // The colour a shaded cell reads as from a distance: a dark shade is three quarters its
-// foreground, a light one three quarters its background; a medium shade reads as either.
-int DominantColour(const Cell& shaded, int own) {
-    const int fg = shaded.attr & 0x0F;
-    const int bg = shaded.attr >> 4;
-    if (shaded.ch == cp437::kDarkShade) return fg;
-    if (shaded.ch == cp437::kLightShade) return bg;
-    return own == bg ? bg : fg;
+// foreground, a light one three quarters its background. A medium shade is half and half, but
+// its foreground is the dots the eye follows: a half block in its background colour beside it
+// reads as a flat blob of the darker colour.
+int DominantColour(const Cell& shaded) {
+    if (shaded.ch == cp437::kLightShade) return shaded.attr >> 4;
+    return shaded.attr & 0x0F;
 }
 
 // In a row that shows its full cells shaded, a letter pixel in a half-covered cell takes the
@@ -189,7 +188,7 @@ int DominantColour(const Cell& shaded, int own) {
 std::optional<int> EdgeColourOf(const LogoStyle& style, Paint paint, int y, const std::optional<Cell>& shaded) {
     const std::optional<int> colour = ColourOf(style, paint, y);
     if (paint != Paint::kLetter || !shaded || !colour) return colour;
-    return DominantColour(*shaded, *colour);
+    return DominantColour(*shaded);
 }
 
 bool ColumnCovered(const LetterMask& mask, int x, int row) { return mask.At(x, 2 * row) || mask.At(x, 2 * row + 1); }
@@ -208,6 +207,16 @@ Cell FullLetterCell(const LetterMask& mask, const LogoStyle& style, int x, int r
     if (rightEdge && cell.ch == cp437::kDarkShade) cell.ch = cp437::kMediumShade;
     else if (rightEdge && cell.ch == cp437::kMediumShade) cell.ch = cp437::kLightShade;
     return cell;
+}
+
+// A cell that the letters cover in one half only, at the outer end of a stroke that the cell
+// beside it on the row covers whole: the corner a round letter turns at its foot or head.
+bool IsRoundedCorner(const LetterMask& mask, int x, int row, Paint top, Paint bottom) {
+    // One half letter, the other bare ground (a shadow there keeps its half block).
+    if (!((top == Paint::kLetter && bottom == Paint::kNone) || (top == Paint::kNone && bottom == Paint::kLetter)))
+        return false;
+    auto whole = [&](int column) { return mask.At(column, 2 * row) && mask.At(column, 2 * row + 1); };
+    return (whole(x + 1) && !ColumnCovered(mask, x - 1, row)) || (whole(x - 1) && !ColumnCovered(mask, x + 1, row));
 }
 
 }  // namespace
@@ -230,6 +239,12 @@ void DrawLogo(TextCanvas& canvas, int column, int row, const LetterMask& mask, c
                 cell = FullLetterCell(mask, style, x, r, cell);
             } else if (top == Paint::kShadow && bottom == Paint::kShadow && style.shadowFill) {
                 cell = *style.shadowFill;
+            } else if (IsRoundedCorner(mask, x, r, top, bottom) && shaded && shaded->ch != cp437::kDarkShade &&
+                       Background(cell.attr) == 0) {
+                // A rounded corner in a row shaded half and half or lighter: a flat half block there
+                // would stand out of the texture, so the corner is the row's texture thinned over the
+                // ground, which the eye rounds off.
+                cell = Cell{cp437::kLightShade, Attr(shaded->attr & 0x0F, 0)};
             } else if (top != Paint::kNone || bottom != Paint::kNone) {
                 cell = HalfBlockCell(EdgeColourOf(style, top, 2 * r, shaded),
                                      EdgeColourOf(style, bottom, 2 * r + 1, shaded), cell);

@@ -1,6 +1,7 @@
 // screengen REPO_ROOT [--preview DIR]
-// Writes the loaders' text screens and credit lines and orderdesk's screens into the tree;
-// with --preview also a PNG of each screen as the VGA shows it.
+// Writes the seed text screens, the loaders' and orderdesk's, into the tree (over the committed
+// ones, which are the source from then on); with --preview also a PNG of each screen as the VGA
+// shows it. Whether a screen keeps the rules is the asset converter's to say.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +12,6 @@
 #include <system_error>
 #include <vector>
 
-#include "credits.h"
-#include "layout_checks.h"
 #include "screens.h"
 #ifdef SCREENGEN_PREVIEW
 #include "preview.h"
@@ -22,7 +21,6 @@ namespace fs = std::filesystem;
 using namespace screengen;
 
 namespace {
-
 
 bool WriteFile(const fs::path& path, const std::string& bytes) {
     std::error_code error;
@@ -65,9 +63,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screengen: %s\n", error.what());
         return 1;
     }
-    if (!CheckScreens(screens)) return 1;
-    const std::vector<CreditFile> credits = AllCredits();
-    if (!CheckCredits(credits)) return 1;
 
     bool ok = true;
     for (const ScreenAsset& asset : screens) {
@@ -85,11 +80,6 @@ int main(int argc, char** argv) {
             }
         }
 #endif
-    }
-    for (const CreditFile& file : credits) {
-        std::string text;
-        for (const std::string& line : file.lines) text += line + '\n';
-        ok = WriteFile(root / file.path, text) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bios_data_area.h"
+#include "screen_png.h"
 #include "screen_render.h"
 #include "vga.h"
 

@@ -1,6 +1,8 @@
 // The loaders' text screens: the group's own advert and the two boards'.
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "block_font.h"
 #include "cp437.h"
@@ -75,6 +77,29 @@ void GlacierPeaks(TextCanvas& s, int column, int row) {
     peak(12, 0, 11, 15, 3, 7);
     for (int x = 0; x < kWidth; ++x) peaks.Set(x, kHeight - 1, 1);
     peaks.Draw(s, column, row);
+
+    // Inside the faces the ice is modelled with shades: each solid cell goes over into the next darker
+    // colour of its face the further down it lies, solid near the summits, then dark, medium and light
+    // shade towards the foot. The outline keeps its half blocks, which show the face's own colour, the
+    // shade's foreground.
+    // The snow stays solid white; a shade's ground is one of the eight dark colours.
+    auto darker = [](int colour) { return colour == 11 ? 3 : colour == 7 ? 3 : colour == 3 ? 1 : -1; };
+    auto solid = [&](int c, int r) { return s.At(c, r).ch == kFullBlock; };
+    std::vector<std::pair<std::pair<int, int>, Cell>> shaded;
+    for (int r = row; r < row + kHeight / 2 - 1; ++r) {
+        for (int c = column; c < column + kWidth; ++c) {
+            if (!solid(c, r)) continue;
+            const int colour = s.At(c, r).attr & 0x0F;
+            const int under = darker(colour);
+            // How far down its face the cell lies: rows of the same colour above it.
+            int depth = 0;
+            while (r - depth - 1 >= row && solid(c, r - depth - 1) && (s.At(c, r - depth - 1).attr & 0x0F) == colour) ++depth;
+            if (under < 0 || depth == 0) continue;
+            const std::uint8_t shade = depth == 1 ? kDarkShade : depth == 2 ? kMediumShade : kLightShade;
+            shaded.push_back({{c, r}, Cell{shade, Attr(colour, under)}});
+        }
+    }
+    for (const auto& [at, cell] : shaded) s.At(at.first, at.second) = cell;
 }
 
 // A frame of half blocks: a lower-half line along the top, an upper-half line along the bottom
@@ -164,11 +189,11 @@ TextCanvas BannerBScreen() {
     DripsUnder(s, 3, 2, verdant, {{4, 2}, {11, 1}, {23, 3}, {28, 2}, {58, 1}}, {2, 2, 8});
     DripsUnder(s, 33, 10, abyss, {{6, 2}, {22, 1}, {40, 2}}, {2, 2, 8});
 
-    s.Box(3, 12, 27, 3, Frame::kDoubleSides, Attr(2));
-    s.Put(5, 13, kBullet, Attr(2));
-    s.Text(7, 13, "TVX World HQ", Attr(10));
-    s.Put(20, 13, kBullet, Attr(2));
-    s.Text(22, 13, "est. 1992", Attr(2));
+    // The board's tag, boxed, clear of the second line's lettering.
+    s.Box(3, 12, 28, 3, Frame::kDoubleSides, Attr(2));
+    s.Text(5, 13, "TVX World HQ", Attr(10));
+    s.Put(18, 13, kBullet, Attr(2));
+    s.Text(20, 13, "est. 1992", Attr(2));
 
     // The node panel: a green title bar, the details in two columns on a dark green ground.
     HeaderBar(s, 3, 18, 76, "the verdant abyss", 2, 15);

@@ -1,5 +1,6 @@
 // orderdesk's five screens: title, the menu with either entry lit, the form ground and the exit.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "block_font.h"
@@ -70,6 +71,42 @@ int FarRangeColour(int x, int y) {
     return facesAway ? 8 : 7;
 }
 
+// The far range's faces deepen away from the skyline: the lit grey takes dark grey dots, lightly then
+// half and half, and the face turned away goes over into the black of the near shore. Only cells whose neighbours
+// on the row are whole cells are shaded, so the skyline's half blocks never stand beside a shade.
+void ShadeRangeFaces(TextCanvas& s) {
+    auto whole = [&](int c, int r) {
+        if (c < 1 || c > kPictureColumns) return true;
+        const std::uint8_t ch = s.At(c, r).ch;
+        return ch == kFullBlock || ch == kLightShade || ch == kMediumShade || ch == kDarkShade;
+    };
+    std::vector<std::pair<std::pair<int, int>, Cell>> shaded;
+    for (int r = 2; r <= kWaterLine / 2; ++r) {
+        for (int c = 1; c <= kPictureColumns; ++c) {
+            const Cell cell = s.At(c, r);
+            const int colour = cell.attr & 0x0F;
+            if (cell.ch != kFullBlock || (colour != 7 && colour != 8) || !whole(c - 1, r) || !whole(c + 1, r)) continue;
+            int depth = 0;
+            while (r - depth > 1 && s.At(c, r - depth - 1).ch == kFullBlock &&
+                   (s.At(c, r - depth - 1).attr & 0x0F) == colour)
+                ++depth;
+            if (depth == 0) continue;
+            if (colour == 7) shaded.push_back({{c, r}, Cell{depth == 1 ? kLightShade : kMediumShade, Attr(8, 7)}});
+            else shaded.push_back({{c, r}, Cell{depth == 1 ? kDarkShade : kMediumShade, Attr(8, 0)}});
+        }
+    }
+    // In the water the range's reflection is broken by the surface: its whole cells show the lake
+    // between dark grey dots, thinner the nearer they lie.
+    for (int r = kWaterLine / 2 + 1; r <= kRows; ++r) {
+        for (int c = 1; c <= kPictureColumns; ++c) {
+            const Cell cell = s.At(c, r);
+            if (cell.ch != kFullBlock || (cell.attr & 0x0F) != 8 || !whole(c - 1, r) || !whole(c + 1, r)) continue;
+            shaded.push_back({{c, r}, Cell{r == kRows ? kMediumShade : kDarkShade, Attr(8, 1)}});
+        }
+    }
+    for (const auto& [at, cell] : shaded) s.At(at.first, at.second) = cell;
+}
+
 // Night over a mountain lake: the sky shades into blue towards the peaks, a moon over the saddle,
 // the near shore black, and in the water the hills' and the moon's reflections broken by ripples.
 void NightScene(TextCanvas& s) {
@@ -97,6 +134,7 @@ void NightScene(TextCanvas& s) {
         }
     }
     land.Draw(s, 1, 1);
+    ShadeRangeFaces(s);
     // Ripples on the open water, placed by hand, and under the moon a broken path of its light.
     struct Ripple {
         int row;

@@ -1,7 +1,10 @@
 // What the module player needs of a mixing engine: a module loaded from
 // memory, rendered to 8-bit unsigned mono at a given rate, with a volume per
 // channel and a song that either loops for ever or ends after one pass.
-// One library stands behind it (module_engine_openmpt.cpp).
+// One library stands behind it (module_engine_openmpt.cpp). What the interface
+// buys: libopenmpt's header and types stay in that one file, so the player,
+// its sound thread and the tests compile without them and see only these
+// four calls, and the MOD format check stays apart from the mixer.
 #pragma once
 
 #include <cstddef>

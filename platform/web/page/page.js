@@ -13,6 +13,31 @@ let run = null;
 
 window.pcState = null;
 
+// The page as one file (thornvex-release.html) carries the WebAssembly in a
+// data block, base64; the page served as files fetches programs.wasm, which
+// a browser refuses to a page opened from the disk.
+const inlineWasm = $('programs-wasm');
+const cannotLoad = !inlineWasm && location.protocol === 'file:';
+let wasmBinary = null;
+
+function programsBinary() {
+  if (!wasmBinary) {
+    const text = atob(inlineWasm.textContent.trim());
+    wasmBinary = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) wasmBinary[i] = text.charCodeAt(i);
+  }
+  return wasmBinary;
+}
+
+// Opened from the disk as files: say how to open it instead, with this
+// folder's own path in the command.
+function showFromDisk() {
+  // file:///C:/dir/index.html is C:/dir on Windows.
+  const folder = decodeURIComponent(location.pathname.replace(/\/[^/]*$/, '')).replace(/^\/([A-Za-z]:)/, '$1') || '/';
+  $('servecommand').textContent = `python3 -m http.server -d '${folder.replaceAll("'", "'\\''")}'`;
+  $('fromdisk').hidden = false;
+}
+
 // The sound output: Web Audio at the player's own rate, fed on the page's
 // thread. Browsers keep it suspended until the visitor's first gesture.
 class Sound {
@@ -212,6 +237,11 @@ function stop() {
 
 function start(program) {
   stop();
+  if (cannotLoad) {
+    showFromDisk();
+    $('fromdisk').scrollIntoView();
+    return;
+  }
   const io = new PageIo(program);
   run = io;
   window.pcState = io.state;
@@ -221,10 +251,16 @@ function start(program) {
   $('status').textContent = `${program} is running`;
   showSavedRequests();
   canvas.focus();
-  createPcModule({ pcPage: io, noInitialRun: true }).then((module) => {
+  const options = { pcPage: io, noInitialRun: true };
+  if (inlineWasm) options.wasmBinary = programsBinary();
+  createPcModule(options).then((module) => {
     if (io.disposed) return;
     io.module = module;
     module.callMain([program]);
+  }, (error) => {
+    if (io.disposed) return;
+    io.state.loadError = String(error);
+    $('status').textContent = `${program} could not be loaded: ${error}`;
   });
 }
 
@@ -285,6 +321,9 @@ $('fullscreen').addEventListener('click', () => {
   $('screen').requestFullscreen().catch(() => {});
   canvas.focus();
 });
+
+if (inlineWasm) $('onefile').hidden = true;
+if (cannotLoad) showFromDisk();
 
 const named = location.hash.slice(1);
 if (['bannera', 'bannerb', 'bannerc', 'orderdesk'].includes(named)) start(named);

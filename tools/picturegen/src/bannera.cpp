@@ -34,8 +34,17 @@ void DrawGlowBar(Canvas& canvas, int left, int right, int top, const Ramp& ramp)
     });
 }
 
+// The panel falls from its lightest grey at the top to black at the foot in flat bands, one ramp step each
+// and each a little deeper than the one above, as a copper list would shade it.
 void DrawPanel(Canvas& canvas, const Rect& area, const Colours& colours) {
-    FillGradient(canvas, area, colours.darkGrey, [](double, double v) { return 1.0 - v; });
+    const int steps = colours.darkGrey.Count();
+    const int height = area.bottom - area.top;
+    for (int y = area.top; y < area.bottom; ++y) {
+        // Bands grow towards the foot: the light upper steps are narrow, the dark lower ones wide.
+        const double v = static_cast<double>(y - area.top) / height;
+        const int step = std::clamp(static_cast<int>(std::lround((steps - 1) * (1.0 - std::sqrt(v)))), 0, steps - 1);
+        for (int x = area.left; x < area.right; ++x) canvas.Set(x, y, colours.darkGrey.Step(step));
+    }
     // A one-element rim, lit along the top and left, in shade along the bottom and right.
     for (int x = area.left; x < area.right; ++x) {
         canvas.Set(x, area.top, colours.grey.Dithered(0.8, x, area.top));
@@ -92,7 +101,7 @@ Picture MakeBannera() {
     DrawTextCentred(canvas, "TVX 1994", panelCentre, 174, small);
     // The artist's tag, small and dim in the lower right corner.
     const TextStyle tag{.ramp = &colours.grey, .curve = {{0, 0.45}, {1, 0.25}}, .edgeLight = 0.05};
-    DrawText(canvas, "KLN!", kPictureWidth - 14 - TextWidth("KLN!", tag), 177, tag);
+    DrawText(canvas, "ASH", kPictureWidth - 14 - TextWidth("ASH", tag), 177, tag);
     DrawGlowBar(canvas, 10, kPictureWidth - 10, 189, colours.orange);
 
     // Glints where the light catches the upper corners of a few letters.

@@ -19,7 +19,7 @@ namespace {
 // Element column x shows at screen column x + 2, so the screen's middle column 160 is 158.
 constexpr int kCentre = 158;
 // The logo's lines are centred in the space right of the terminal.
-constexpr int kLogoCentre = 209;
+constexpr int kLogoCentre = 203;
 constexpr int kBarRows = 9;
 
 struct Colours {

@@ -18,7 +18,7 @@ namespace {
 // Element column x shows at screen column x + 2, so the screen's middle column 160 is 158.
 constexpr int kCentre = 158;
 // The logo's lines are centred in the space right of the crystal.
-constexpr int kLogoCentre = 208;
+constexpr int kLogoCentre = 203;
 constexpr int kDrawnWidth = kPictureWidth - 1;
 // Icicles hang only where this much clear space lies under an edge, so none grows into a letter's counter.
 constexpr int kOpenBelow = 30;
@@ -85,12 +85,19 @@ void DrawPeak(Canvas& canvas, const Peak& peak, int foot, const Colours& colours
                 canvas.Set(x, y, y == top && lit ? colours.ice.Brightest() : nearest(colours.ice, t));
                 continue;
             }
-            double t = peak.light * (lit ? 0.9 : 0.45) * (1.0 - fall);
-            const unsigned h = Hash(peak.seed, x, y);
-            if (lit && (x + 2 * y + static_cast<int>(peak.seed)) % 11 == 0 && h % 3 != 0) t -= 0.18;  // gullies
-            if (h % 17 == 0) t += lit ? 0.12 : 0.08;                                                   // scree
-            if (y - top < 2 && lit) t += 0.1;                                                          // lit crest
-            canvas.Set(x, y, colours.blue.Dithered(t, x, y));
+            // The rock in faces: a lit face, a shaded one, and between the ridge and a spur that runs down
+            // the lit side a half-lit one; each face one flat step of blue that deepens in bands towards the
+            // foot, so the planes read from afar rather than a speckle.
+            // A spur splits each face: on the lit side a half-lit plane between it and the ridge, on the shaded
+            // side a deeper plane beyond it; where the spur starts varies from peak to peak.
+            const double spurLit = peak.summitX - 0.5 * below / peak.slopeLeft + 4 + static_cast<int>(peak.seed % 5);
+            const double spurShade = ridge + 0.6 * below / peak.slopeRight - 2 - static_cast<int>(peak.seed % 4);
+            const bool lower = below > height / 3 + static_cast<int>(peak.seed % 6);
+            const double face = lit ? (x > spurLit && lower ? 0.68 : 0.9) : (x > spurShade && lower ? 0.32 : 0.45);
+            double t = peak.light * face * (1.0 - std::floor(fall * 6) / 6.5);
+            if (std::abs(x - ridge) < 1) t += 0.1;  // the ridge's edge catches the light
+            if (y - top < 2 && lit) t += 0.1;                       // lit crest
+            canvas.Set(x, y, nearest(colours.blue, t));
         }
     }
 }
@@ -172,7 +179,7 @@ Picture MakeBannerc() {
     const int pointWidth = LogoWidth("POINT", logo) + logo.depth;
     const DrawnLogo point = DrawLogo(canvas, "POINT", kLogoCentre - pointWidth / 2, 62, logo);
 
-    DrawCrystal(canvas, 54, 62, 47, {&colours.ice, &colours.cyan, colours.ice.Brightest()});
+    DrawCrystal(canvas, 52, 62, 45, {&colours.ice, &colours.cyan, colours.ice.Brightest()});
     DrawIcicles(canvas, glacier.solid, colours);
     DrawIcicles(canvas, point.solid, colours);
 
@@ -189,9 +196,9 @@ Picture MakeBannerc() {
         {300, 124, 16}, {62, 146, 14}, {252, 144, 21}, {150, 150, 8}, {196, 156, 13}, {110, 158, 17}, {30, 140, 10},
     };
     for (const auto& star : stars) canvas.Set(star.x, star.y, colours.cyan.Step(star.brightness));
-    // The artist's tag, small and dim in the upper right corner of the sky.
+    // The picture's artist's tag, small and dim in the upper left corner of the sky, clear of the lettering.
     const TextStyle tag{.ramp = &colours.blue, .curve = {{0, 0.55}, {1, 0.35}}, .edgeLight = 0.05};
-    DrawText(canvas, "UMB", kDrawnWidth - 10 - TextWidth("UMB", tag), 3, tag);
+    DrawText(canvas, "FRB", 6, 3, tag);
     const std::uint8_t glint = colours.ice.Brightest();
     DrawSparkle(canvas, 88, 104, 3, colours.cyan, glint);
     DrawSparkle(canvas, 296, 84, 3, colours.cyan, glint);

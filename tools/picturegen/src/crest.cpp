@@ -1,5 +1,6 @@
 #include "crest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -127,9 +128,33 @@ void DrawCrest(Canvas& canvas, int left, int top, double scale, const CrestColou
     std::vector<Facet> placed;
     for (const Facet& quarter : quarters) placed.push_back({quarter.index, Placed(quarter.corners, dx, dy, scale)});
     DrawFacets(canvas, placed);
+    // The quarters' cloth: a wavering grain across the brown ones, a diagonal twill in the grey ones, each a
+    // ramp step either side of its quarter's own, on the quarter's pixels only.
+    const int right = static_cast<int>(dx + 61 * scale), bottom = static_cast<int>(dy + 77 * scale);
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const std::uint8_t here = canvas.At(x, y);
+            for (size_t q = 0; q < quarters.size(); ++q) {
+                if (here != quarters[q].index) continue;
+                const bool brown = q == 0 || q == 3;
+                const Ramp& ramp = brown ? *colours.brown : *colours.darkGrey;
+                const int step = q == 0 ? 9 : q == 1 ? 5 : q == 2 ? 7 : 5;
+                int grain = 0;
+                if (brown) {
+                    const double wave = std::sin(x * 0.45 + std::sin(y * 0.3) * 1.6) + std::sin(y * 0.9 + x * 0.05);
+                    grain = wave > 1.3 ? 1 : (wave < -1.5 ? -1 : 0);
+                } else {
+                    grain = (x + y) % 4 == 0 ? 1 : ((x - y + 400) % 8 == 0 ? -1 : 0);
+                }
+                canvas.Set(x, y, ramp.Step(std::clamp(step + grain, 0, ramp.Count() - 1)));
+            }
+        }
+    }
     // A sheen across the upper-left quarter, where the light strikes the field.
     FillPolygon(canvas, Placed({{6, 12}, {12, 6}, {20, 6}, {6, 20}}, dx, dy, scale), colours.brown->Step(12));
 
+    // One stem comes out from under the gem's setting and crosses in front of the shield's lower left.
+    DrawThornStem(canvas, {26.6, 45.6}, {-6, 78}, dx, dy, scale, colours);
     DrawGem(canvas, dx, dy, scale, colours);
     // Glints where the light meets the rim's corner and the gem's brightest facet.
     auto at = [&](Point p) { return Placed({p}, dx, dy, scale).front(); };
@@ -137,6 +162,12 @@ void DrawCrest(Canvas& canvas, int left, int top, double scale, const CrestColou
     DrawSparkle(canvas, static_cast<int>(corner.x), static_cast<int>(corner.y), 5, *colours.gold, colours.white);
     const Point facet = at(OnGem(kGemRadius * 0.72, -150));
     DrawSparkle(canvas, static_cast<int>(facet.x), static_cast<int>(facet.y), 3, *colours.gold, colours.white);
+    // The highlight on the table: a short bright arc along its upper left edge, where the light enters.
+    for (double degrees = -160; degrees <= -110; degrees += 6) {
+        const Point p = at(OnGem(kTableRadius - 2, degrees));
+        canvas.Set(static_cast<int>(p.x), static_cast<int>(p.y), degrees > -150 && degrees < -120 ? colours.white
+                                                                                                 : colours.gold->Step(31));
+    }
 
     // Studs down the rim's sides: a dark socket, a gold dome lit on its upper left.
     for (const Point stud : {Point{2, 12}, Point{2, 26}, Point{58, 12}, Point{58, 26}, Point{30, 2}}) {

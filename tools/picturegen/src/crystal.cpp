@@ -60,21 +60,36 @@ struct Branch {
 };
 constexpr Branch kBranches[] = {{0.36, 0.3}, {0.58, 0.26}, {0.8, 0.14}};
 
+// A real crystal grows unevenly: each arm its own length and a few degrees off the even six, and each branch
+// a little further out or shorter than its twin on the other arms (per arm, then per branch and side).
+constexpr double kArmLength[6] = {1.0, 0.93, 0.97, 1.04, 0.95, 1.01};
+constexpr double kArmTurn[6] = {0, 2.5, -1.5, 1, -2.5, 1.5};
+constexpr double kBranchShift[6][3] = {
+    {0, 0.02, -0.01}, {-0.03, 0, 0.02}, {0.02, -0.02, 0}, {0, 0.03, -0.02}, {0.03, -0.01, 0.01}, {-0.02, 0.01, 0},
+};
+constexpr double kBranchLength[6][3][2] = {
+    {{1.0, 0.9}, {1.05, 1.0}, {0.8, 1.1}},  {{0.9, 1.05}, {1.0, 0.85}, {1.1, 0.9}}, {{1.05, 1.0}, {0.9, 1.1}, {1.0, 0.7}},
+    {{1.0, 1.1}, {0.85, 1.0}, {1.2, 1.0}},  {{0.95, 1.0}, {1.1, 0.95}, {0.9, 1.0}}, {{1.1, 0.9}, {1.0, 1.05}, {0.75, 1.0}},
+};
+
 void DrawArm(Canvas& canvas, const Frame& frame, int arm, double radius, const CrystalColours& colours, double grow) {
-    const double degrees = arm * 60.0;
+    const double degrees = arm * 60.0 + kArmTurn[arm];
+    const double length = radius * kArmLength[arm];
     const Ramp& ice = *colours.ice;
     auto steps = [&](int k, int facet) {
         return grow > 0 ? colours.halo->Step(4) : ice.Step(kArmSteps[((k % 6) + 6) % 6][facet]);
     };
-    for (const Branch& branch : kBranches) {
-        const Point root = frame.At(radius * branch.at, degrees);
+    for (int b = 0; b < 3; ++b) {
+        const Branch& branch = kBranches[b];
+        const Point root = frame.At(length * (branch.at + kBranchShift[arm][b]), degrees);
         for (int side : {-1, 1}) {
             const int parallel = arm + side;
-            DrawSpike(canvas, frame, root, degrees + 60.0 * side, radius * branch.length, 3.2, steps(parallel, 0),
-                      steps(parallel, 1), grow);
+            const double spike = length * branch.length * kBranchLength[arm][b][side > 0 ? 1 : 0];
+            DrawSpike(canvas, frame, root, degrees + 60.0 * side, spike, 3.2, steps(parallel, 0), steps(parallel, 1),
+                      grow);
         }
     }
-    DrawSpike(canvas, frame, frame.At(radius * 0.12, degrees), degrees, radius * 0.88, 5.6, steps(arm, 0),
+    DrawSpike(canvas, frame, frame.At(length * 0.12, degrees), degrees, length * 0.88, 5.6, steps(arm, 0),
               steps(arm, 1), grow);
 }
 
@@ -94,7 +109,7 @@ void DrawCrystal(Canvas& canvas, double centreX, double centreY, double radius, 
     // Where the light strikes: the centre, and the tip of the arm that points at it.
     const Point centre = frame.At(0, 0);
     canvas.Set(static_cast<int>(centre.x), static_cast<int>(centre.y), colours.glint);
-    const Point tip = frame.At(radius * 0.97, 240);
+    const Point tip = frame.At(radius * kArmLength[4] * 0.97, 240 + kArmTurn[4]);
     DrawSparkle(canvas, static_cast<int>(tip.x), static_cast<int>(tip.y), 5, *colours.ice, colours.glint);
 }
 

@@ -1,4 +1,4 @@
-#include "sdl_window.h"
+#include "sdl_host.h"
 
 
 #include <algorithm>
@@ -117,12 +117,10 @@ void WindowLink::WaitForProgramEnd() {
     programEnded_.wait(lock, [this] { return ended_; });
 }
 
-std::optional<KeyInput> WindowLink::TakeKey() {
+void WindowLink::TakeKeys(KeyQueue& queue) {
     std::lock_guard lock(mutex_);
-    if (keys_.empty()) return std::nullopt;
-    KeyInput key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
+    for (KeyInput& key : keys_) queue.Push(std::move(key));
+    keys_.clear();
 }
 
 bool WindowLink::WindowClosed() const {
@@ -184,21 +182,15 @@ void SdlHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& ready) 
 
 bool SdlHost::DeliverKeys(const std::function<bool()>& ready) {
     if (link_.WindowClosed()) throw ProgramExit{kClosedWindowExitCode};
-    while (std::optional<KeyInput> key = link_.TakeKey()) {
-        if (key->layoutKey) M().keyboard.ReceiveLayoutKey(key->make, key->character);
-        for (uint8_t code : key->scanCodes) M().ReceiveScanCode(code);
-        if (ready && ready()) return true;
-    }
-    return false;
+    link_.TakeKeys(keys_);
+    return keys_.Deliver(M(), ready);
 }
 
 // The screen goes to the window at the first moment of a wait in each new
 // emulated frame, when it differs from the last one sent: the monitor shows
 // the screen as the frame found it.
 void SdlHost::OfferScreenIfDue(int64_t nowNs) {
-    const int64_t frame = vga_timing::FrameAt(nowNs);
-    if (frame == checkedFrame_) return;
-    checkedFrame_ = frame;
+    if (!frame_.Due(nowNs)) return;
     const Machine& m = M();
     if (!shown_.Differs(m.vga, m.bda)) return;
     link_.OfferScreen(m.vga, m.bda);
@@ -216,7 +208,7 @@ void SdlHost::OfferLastScreen() {
 int64_t SdlHost::NextWakeNs(int64_t deadlineNs) const {
     const Machine& m = M();
     if (!shown_.Differs(m.vga, m.bda)) return deadlineNs;
-    return std::min(deadlineNs, vga_timing::FrameStartNs(checkedFrame_ + 1));
+    return std::min(deadlineNs, frame_.NextFrameNs());
 }
 
 

@@ -18,6 +18,7 @@
 
 #include "bios_data_area.h"
 #include "host.h"
+#include "live_host.h"
 #include "real_clock.h"
 #include "sdl_audio.h"
 #include "vga.h"
@@ -49,16 +50,6 @@ struct ScreenCopy {
     BiosDataArea bda;
 };
 
-// One host key event for the PC: set-1 codes for the BIOS keyboard handler,
-// or a character key typed under the host's keyboard layout, which a
-// keyboard driver for that layout turns into a key word itself.
-struct KeyInput {
-    std::vector<uint8_t> scanCodes;
-    bool layoutKey = false;
-    uint8_t make = 0;                  // the physical key's scan code
-    std::optional<uint8_t> character;  // nullopt: a dead key, or none in code page 437
-};
-
 class WindowLink {
 public:
     // `wakeEvent`: the SDL event type that wakes the window's thread.
@@ -80,7 +71,8 @@ public:
     void WaitForProgramEnd();
 
     // ---- From the program's thread.
-    std::optional<KeyInput> TakeKey();
+    // Moves the keys sent so far to the end of `queue`.
+    void TakeKeys(KeyQueue& queue);
     bool WindowClosed() const;
     // Returns when keys arrive, the window closes or the clock reaches `untilNs`.
     void WaitForInput(int64_t untilNs);
@@ -134,8 +126,9 @@ private:
 
     WindowLink& link_;
     int64_t nowNs_ = 0;   // the program's time: the real clock's at its last wait
+    KeyQueue keys_;       // the window's keys, taken from the link, not yet delivered
     ShownScreen shown_;
-    int64_t checkedFrame_ = -1;   // the last emulated frame in which the screen was looked at
+    FrameGate frame_;     // the screen is looked at once an emulated frame
     SdlAudioDevice audio_;
 };
 

@@ -1,11 +1,11 @@
-// The PNG file of a frame, through libpng. Apart from the renderer, so that a
-// front end without files of its own (the web page) builds without libpng.
+// The PNG file of a frame, through libpng.
+#include "screen_png.h"
+
 #include <png.h>
 
 #include <cstdio>
 #include <memory>
-
-#include "screen_render.h"
+#include <vector>
 
 namespace pc {
 

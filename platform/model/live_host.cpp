@@ -1,0 +1,34 @@
+#include "live_host.h"
+
+#include "machine.h"
+#include "vga_timing.h"
+
+namespace pc {
+
+void FeedKey(Machine& machine, const KeyInput& key) {
+    if (key.layoutKey) machine.keyboard.ReceiveLayoutKey(key.make, key.character);
+    for (uint8_t code : key.scanCodes) machine.ReceiveScanCode(code);
+}
+
+bool KeyQueue::Deliver(Machine& machine, const std::function<bool()>& ready) {
+    while (!keys_.empty()) {
+        const KeyInput key = std::move(keys_.front());
+        keys_.pop_front();
+        FeedKey(machine, key);
+        if (ready && ready()) return true;
+    }
+    return false;
+}
+
+bool FrameGate::Due(int64_t nowNs) {
+    const int64_t frame = vga_timing::FrameAt(nowNs);
+    if (frame == frame_) return false;
+    frame_ = frame;
+    return true;
+}
+
+bool FrameGate::LookedAt(int64_t nowNs) const { return frame_ == vga_timing::FrameAt(nowNs); }
+
+int64_t FrameGate::NextFrameNs() const { return vga_timing::FrameStartNs(frame_ + 1); }
+
+}  // namespace pc
