@@ -13,6 +13,8 @@ namespace pc {
 namespace {
 
 constexpr char kEsc = 0x1B;
+// Longer than any key's or report's sequence.
+constexpr size_t kMaxSequence = 64;
 
 std::string AltCode(unsigned code) { return "AltCode:" + std::to_string(code); }
 
@@ -177,7 +179,9 @@ bool TakeTerminalReport(std::string_view parameters, char final, TerminalReports
 
 void KeyDecoder::Feed(std::string_view bytes, int64_t nowNs) {
     if (bytes.empty()) return;
-    pending_.append(bytes);
+    // The host takes the keys after every read; what piles up beyond this is
+    // a flood (or an endless sequence), dropped.
+    pending_.append(bytes.substr(0, kMaxPending - std::min(kMaxPending, pending_.size())));
     lastByteNs_ = nowNs;
 }
 
@@ -186,11 +190,12 @@ int64_t KeyDecoder::DeadlineNs() const {
 }
 
 std::vector<std::string> KeyDecoder::Take(int64_t nowNs) {
-    const bool final = nowNs >= lastByteNs_ + escapeTimeoutNs_;
+    const bool timedOut = nowNs >= lastByteNs_ + escapeTimeoutNs_;
     std::vector<std::string> keys;
     while (!pending_.empty()) {
         std::string name;
-        const size_t used = DecodeOne(name, final);
+        // A sequence that never ends is taken as its keys as typed once it grew this long.
+        const size_t used = DecodeOne(name, timedOut || pending_.size() >= kMaxSequence);
         if (used == 0) break;
         pending_.erase(0, used);
         if (!name.empty()) keys.push_back(std::move(name));
@@ -240,6 +245,43 @@ size_t KeyDecoder::DecodeUtf8(std::string& name, bool final) const {
     return length;   // characters outside code page 437 are no key
 }
 
+size_t KeyDecoder::DecodeSequence(size_t at, std::string& name, bool final, bool& complete) {
+    complete = false;
+    const bool ss3 = pending_[at + 1] == 'O';
+    // Linux console F1-F5: ESC [ [ A to E.
+    if (!ss3 && pending_.size() > at + 2 && pending_[at + 2] == '[') {
+        if (pending_.size() < at + 4) {
+            if (!final) return 0;
+            name = "Esc";
+            return 1;
+        }
+        const char letter = pending_[at + 3];
+        if (letter >= 'A' && letter <= 'E') name = std::string("F") + static_cast<char>('1' + letter - 'A');
+        complete = true;
+        return 4;
+    }
+    // Parameters 30h-3Fh, intermediates 20h-2Fh, a final byte 40h-7Eh.
+    size_t end = at + 2;
+    while (end < pending_.size() && pending_[end] >= 0x20 && pending_[end] <= 0x3F) ++end;
+    if (end >= pending_.size()) {
+        if (!final) return 0;
+        name = "Esc";   // an unfinished sequence: Escape, then its bytes as typed
+        return 1;
+    }
+    const char last = pending_[end];
+    if (last < 0x40 || last > 0x7E) {
+        name = "Esc";
+        return 1;
+    }
+    complete = true;
+    const std::string_view parameterBytes = std::string_view(pending_).substr(at + 2, end - at - 2);
+    if (!ss3 && TakeTerminalReport(parameterBytes, last, reports_)) return end - at + 1;
+    const std::array<int, 2> parameters = Parameters(parameterBytes);
+    std::string key = last == '~' && !ss3 ? TildeKey(parameters[0]) : FinalKey(last, ss3);
+    if (!key.empty()) name = Modifiers(ss3 ? parameters[0] : parameters[1]) + key;
+    return end - at + 1;   // unknown sequences (terminal reports among them) are no key
+}
+
 size_t KeyDecoder::DecodeEscape(std::string& name, bool final) {
     if (pending_.size() == 1) {
         if (!final) return 0;
@@ -247,47 +289,47 @@ size_t KeyDecoder::DecodeEscape(std::string& name, bool final) {
         return 1;
     }
     const char second = pending_[1];
-    if (second == '[' || second == 'O') {
-        const bool ss3 = second == 'O';
-        // Linux console F1-F5: ESC [ [ A to E.
-        if (!ss3 && pending_.size() > 2 && pending_[2] == '[') {
-            if (pending_.size() < 4) {
-                if (!final) return 0;
-                name = "Esc";
-                return 1;
-            }
-            const char letter = pending_[3];
-            if (letter >= 'A' && letter <= 'E') name = std::string("F") + static_cast<char>('1' + letter - 'A');
-            return 4;
-        }
-        // Parameters 30h-3Fh, intermediates 20h-2Fh, a final byte 40h-7Eh.
-        size_t at = 2;
-        while (at < pending_.size() && pending_[at] >= 0x20 && pending_[at] <= 0x3F) ++at;
-        if (at >= pending_.size()) {
+    bool complete = false;
+    if (second == '[' || second == 'O') return DecodeSequence(0, name, final, complete);
+    if (second == kEsc) {
+        // ESC ESC [A: the key of the sequence with Alt; two Escapes else.
+        if (pending_.size() == 2) {
             if (!final) return 0;
-            name = "Esc";   // an unfinished sequence: Escape, then its bytes as typed
-            return 1;
-        }
-        const char last = pending_[at];
-        if (last < 0x40 || last > 0x7E) {
             name = "Esc";
             return 1;
         }
-        const std::string_view parameterBytes = std::string_view(pending_).substr(2, at - 2);
-        if (!ss3 && TakeTerminalReport(parameterBytes, last, reports_)) return at + 1;
-        const std::array<int, 2> parameters = Parameters(parameterBytes);
-        std::string key = last == '~' && !ss3 ? TildeKey(parameters[0]) : FinalKey(last, ss3);
-        if (!key.empty()) name = Modifiers(ss3 ? parameters[0] : parameters[1]) + key;
-        return at + 1;   // unknown sequences (terminal reports among them) are no key
+        if (pending_[2] != '[' && pending_[2] != 'O') {
+            name = "Esc";
+            return 1;
+        }
+        std::string key;
+        const size_t used = DecodeSequence(1, key, final, complete);
+        if (used == 0) return 0;
+        if (!complete) {
+            name = "Esc";
+            return 1;
+        }
+        if (!key.empty()) name = key.find("Alt+") == std::string::npos ? "Alt+" + key : key;
+        return used + 1;
     }
-    if (second == kEsc) {
-        name = "Esc";
-        return 1;
-    }
-    // Escape before a character: the terminal's Alt (meta sends escape).
+    // Escape before a key: the terminal's Alt (meta sends escape).
     const uint8_t c = static_cast<uint8_t>(second);
-    if (c > 0x20 && c < 0x7F) {
-        name = std::string("Alt+") + second;
+    if (c >= 0x20 && c < 0x7F) {
+        name = c == ' ' ? "Alt+Space" : std::string("Alt+") + second;
+        return 2;
+    }
+    if (c == 0x7F || c == 0x08) {
+        name = "Alt+Backspace";
+        return 2;
+    }
+    if (c == 0x0D || c == 0x09) {
+        name = c == 0x0D ? "Alt+Enter" : "Alt+Tab";
+        // ESC CR LF, ESC CR NUL from a telnet line: one Alt+Enter.
+        if (c == 0x0D && pending_.size() > 2 && (pending_[2] == '\n' || pending_[2] == '\0')) return 3;
+        return 2;
+    }
+    if (c >= 0x01 && c <= 0x1A) {
+        name = std::string("Ctrl+Alt+") + static_cast<char>('A' + c - 1);
         return 2;
     }
     name = "Esc";

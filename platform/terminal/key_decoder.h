@@ -1,7 +1,8 @@
 // The bytes a terminal sends for its keys, turned into the names of PC keys
 // (the names that ScanCodesForKeyName knows): characters, Enter, Backspace,
 // Tab, Ctrl keys, and the escape sequences of xterm, VT100 and ANSI-BBS
-// terminals. A lone Escape is told apart from the start of a sequence by a
+// terminals; a key behind an extra Escape (the terminal's Alt, "meta sends
+// escape": ESC DEL, ESC ESC [A) is that key with Alt held. A lone Escape is told apart from the start of a sequence by a
 // short timeout after the last byte. The terminal's answers to the queries
 // made at start-up arrive among the keys, whenever they come: they are taken
 // as reports, never as keys.
@@ -41,16 +42,23 @@ public:
     // The reports among the bytes so far.
     const TerminalReports& reports() const { return reports_; }
 
+    // The most bytes held between reads.
+    static constexpr size_t kMaxPending = 4096;
+
 private:
     // Decodes one key from the front of `pending_`; 0 when more bytes are
     // needed, else the bytes used (the name empty for bytes that are no key).
     size_t DecodeOne(std::string& name, bool final);
     size_t DecodeEscape(std::string& name, bool final);
+    // A CSI or SS3 sequence whose ESC stands at `at`: the bytes it takes
+    // (counted from `at`), 0 when more are needed; `complete` false when it
+    // ended unfinished (then it is only the Escape).
+    size_t DecodeSequence(size_t at, std::string& name, bool final, bool& complete);
     size_t DecodeUtf8(std::string& name, bool final) const;
 
     const bool utf8_;
     const int64_t escapeTimeoutNs_;
-    std::string pending_;
+    std::string pending_;   // at most kMaxPending bytes: beyond, a flood is dropped
     int64_t lastByteNs_ = 0;
     TerminalReports reports_;
 };

@@ -26,6 +26,9 @@ public:
         for (char c : bytes) Take(static_cast<uint8_t>(c));
     }
 
+    // The terminal lost what it showed (a shell drew over it, a resize garbled it): blank cells.
+    void Forget() { Clear(); }
+
     uint8_t Char(int column, int row) const { return cells_[row * kColumns + column] & 0xFF; }
     uint8_t Attribute(int column, int row) const { return cells_[row * kColumns + column] >> 8; }
     // Cells written since the last call (each printed character counts).

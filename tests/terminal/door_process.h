@@ -9,10 +9,12 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -27,8 +29,11 @@ public:
     enum class Link { Pipes, Pty };
 
     // `size`: the pseudo-terminal's size (cells and pixels), when given.
+    // `ownSession`: the child leads a session of its own; else only a process
+    // group of its own in the test's session, so that a stop signal stops it
+    // as in a shell's job (a group without a parent in its session ignores them).
     DoorProcess(Link link, const std::string& dir, const std::vector<std::string>& args,
-                const std::string& programName = "orderdesk", const winsize* size = nullptr)
+                const std::string& programName = "orderdesk", const winsize* size = nullptr, bool ownSession = true)
         : link_(link) {
         int childIn = -1, childOut = -1;
         if (link == Link::Pipes) {
@@ -50,7 +55,8 @@ public:
         const std::string program = std::string(BUILD_DIR) + "/release/" + programName;
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::setsid();
+            if (ownSession) ::setsid();
+            else ::setpgid(0, 0);
             ::dup2(childIn, 0);
             ::dup2(childOut, 1);
             const int null = ::open("/dev/null", O_WRONLY);
@@ -82,6 +88,25 @@ public:
         [[maybe_unused]] ssize_t put = ::write(writeFd_, bytes.data(), bytes.size());
     }
 
+    // What the program has not read yet of what was sent to it; pipes only.
+    size_t Unread() const {
+        int waiting = 0;
+        return ::ioctl(writeFd_, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<size_t>(waiting) : 0;
+    }
+
+    // As much of `bytes` as the line takes now; what it took.
+    size_t SendWithoutWaiting(const std::string& bytes) {
+        if (writeFd_ < 0) return 0;
+        const ssize_t put = ::send(writeFd_, bytes.data(), bytes.size(), MSG_DONTWAIT);
+        if (put >= 0) return static_cast<size_t>(put);
+        // Not a socket: the pipe made non-blocking for the call.
+        const int flags = ::fcntl(writeFd_, F_GETFL);
+        ::fcntl(writeFd_, F_SETFL, flags | O_NONBLOCK);
+        const ssize_t again = ::write(writeFd_, bytes.data(), bytes.size());
+        ::fcntl(writeFd_, F_SETFL, flags);
+        return again > 0 ? static_cast<size_t>(again) : 0;
+    }
+
     // Reads what the door sends until `done` holds (checked after every read) or `seconds` pass.
     bool ReadUntil(const std::function<bool()>& done, double seconds = 20) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -102,17 +127,19 @@ public:
         }
     }
 
-    // The exit code, reading on meanwhile; -1 when it did not end in `seconds`.
-    int Wait(double seconds = 20) {
+    // The exit code, reading on meanwhile (unless `read` is false: a caller
+    // who reads nothing); -1 when it did not end in `seconds`.
+    int Wait(double seconds = 20, bool read = true) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 exited_ = true;
-                while (ReadSome(0)) {}
+                while (read && ReadSome(0)) {}
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
-            ReadSome(50);
+            if (read) ReadSome(50);
+            else ::usleep(10'000);
         }
         return -1;
     }
@@ -130,6 +157,53 @@ public:
                 return done() && std::chrono::steady_clock::now() - changed >= std::chrono::duration<double>(quietSeconds);
             },
             seconds);
+    }
+
+    pid_t pid() const { return pid_; }
+
+    // Reads what is there, at most `limit` bytes (a slow reader); the bytes read.
+    size_t ReadAtMost(size_t limit) {
+        pollfd wanted{readFd_, POLLIN, 0};
+        if (::poll(&wanted, 1, 0) <= 0 || (wanted.revents & POLLIN) == 0) return 0;
+        char buffer[4096];
+        const ssize_t got = ::read(readFd_, buffer, std::min(limit, sizeof buffer));
+        if (got <= 0) return 0;
+        sent.append(buffer, static_cast<size_t>(got));
+        screen.Feed(std::string_view(buffer, static_cast<size_t>(got)));
+        return static_cast<size_t>(got);
+    }
+
+    // The exit code once it ended, without reading; -1 while it runs.
+    int Exited() {
+        int status = 0;
+        if (exited_ || ::waitpid(pid_, &status, WNOHANG) != pid_) return exited_ ? exitCode_ : -1;
+        exited_ = true;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return exitCode_;
+    }
+    void Signal(int signal) { ::kill(pid_, signal); }
+
+    // The terminal's window changes size, as a terminal tells its tty; pty only.
+    void Resize(int columns, int rows) {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = static_cast<unsigned short>(rows);
+        ::ioctl(slave_, TIOCSWINSZ, &size);
+        ::kill(pid_, SIGWINCH);
+    }
+
+    // Whether it stopped (a stop signal) within `seconds`, reading meanwhile.
+    bool WaitStopped(double seconds = 5) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG | WUNTRACED) == pid_ && WIFSTOPPED(status)) {
+                while (ReadSome(0)) {}
+                return true;
+            }
+            ReadSome(20);
+        }
+        return false;
     }
 
     // The least the pipe of what the program sends holds (a slow line); pipes only.
@@ -164,6 +238,7 @@ private:
     Link link_;
     pid_t pid_ = -1;
     bool exited_ = false;
+    int exitCode_ = -1;
     int writeFd_ = -1, readFd_ = -1, master_ = -1, slave_ = -1;
     termios before_{};
 };

@@ -11,38 +11,24 @@
 
 #include "door_process.h"
 #include "screens.h"
+#include "shows_screen.h"
 #include "temp_dir.h"
 
 namespace {
 
 using testing_support::DoorProcess;
+using testing_support::RowText;
+using testing_support::Shows;
 
 const std::string kDoor32 = std::string(REPO_ROOT) + "/tests/terminal/fixtures/DOOR32.SYS";
 constexpr int kClosedWindowExitCode = 255;
 constexpr char kDown[] = "\x1b[B", kUp[] = "\x1b[A";
-
-// Whether the terminal shows `screen` in every cell: characters (the empty
-// character as a space) and attributes.
-bool Shows(const testing_support::AnsiScreen& terminal, const orderdesk::TextScreen& screen) {
-    for (int cell = 0; cell < 2000; ++cell) {
-        const uint8_t character = screen[cell * 2] == 0 ? ' ' : screen[cell * 2];
-        if (terminal.Char(cell % 80, cell / 80) != character) return false;
-        if (terminal.Attribute(cell % 80, cell / 80) != screen[cell * 2 + 1]) return false;
-    }
-    return true;
-}
 
 int CellsBetween(const orderdesk::TextScreen& a, const orderdesk::TextScreen& b) {
     int differ = 0;
     for (int cell = 0; cell < 2000; ++cell)
         if (a[cell * 2] != b[cell * 2] || a[cell * 2 + 1] != b[cell * 2 + 1]) ++differ;
     return differ;
-}
-
-std::string RowText(const testing_support::AnsiScreen& terminal, int row, int column, int length) {
-    std::string text;
-    for (int at = column; at < column + length; ++at) text += static_cast<char>(terminal.Char(at, row));
-    return text;
 }
 
 std::vector<std::string> Files(const testing_support::TempDir& dir) {

@@ -6,6 +6,7 @@
 
 #include "case_names.h"
 #include "host.h"
+#include "keyboard_keys.h"
 #include "test_pc.h"
 
 namespace {
@@ -67,6 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"F1LinuxConsole", "\x1b[[A", true, {0x3B00}}, KeyCase{"F10", "\x1b[21~", true, {0x4400}},
         KeyCase{"CtrlLeftXterm", "\x1b[1;5D", true, {0x7300}},
         KeyCase{"MetaIsAlt", "\x1bx", true, {0x2D00}},
+        // An Escape before a key is the terminal's Alt: the PC's Alt words,
+        // which AH=00h passes over where the BIOS does (Alt+arrows).
+        KeyCase{"AltBackspaceAsDelete", "\x1b\x7f", true, {}}, KeyCase{"AltBackspaceAsBs", "\x1b\x08", true, {}},
+        KeyCase{"AltUpCsi", "\x1b\x1b[A", true, {}}, KeyCase{"AltUpSs3", "\x1b\x1bOA", true, {}},
+        KeyCase{"AltPgDn", "\x1b\x1b[6~", true, {}}, KeyCase{"AltF1", "\x1b\x1bOP", true, {0x6800}},
+        KeyCase{"AltF2Vt220", "\x1b\x1b[12~", true, {0x6900}},
+        KeyCase{"AltEnter", "\x1b\r", true, {}}, KeyCase{"AltEnterTelnet", "\x1b\r\n", true, {}},
+        KeyCase{"AltSpace", "\x1b ", true, {0x3920}}, KeyCase{"CtrlAltA", "\x1b\x01", true, {0x1E00}},
+        KeyCase{"AltThenLetter", "\x1b\x1bx", true, {0x011B, 0x2D00}},
+        KeyCase{"EscapeThenUnfinishedAlt", "\x1b\x1b[", true, {0x011B, 0x011B, 0x1A5B}},
         KeyCase{"LoneEscape", "\x1b", true, {0x011B}}, KeyCase{"TwoEscapes", "\x1b\x1b", true, {0x011B, 0x011B}},
         KeyCase{"UnfinishedCsiIsEscapeAndBracket", "\x1b[", true, {0x011B, 0x1A5B}},
         KeyCase{"TerminalReportIsNoKey", "\x1b[?1;2ca", true, {0x1E61}},
@@ -87,6 +98,37 @@ TEST(KeyDecoder, EscapeWaitsForTheRestOfASequenceUntilItsTimeout) {
     decoder.Feed("\x1b", 10 * kTimeout);
     EXPECT_TRUE(decoder.Take(11 * kTimeout - 1).empty());
     EXPECT_EQ(decoder.Take(11 * kTimeout), std::vector<std::string>{"Esc"});
+}
+
+// The words above cannot tell a key that AH=00h passes over from no key at
+// all: the names show that each is one key with Alt held, not Escape and a key.
+TEST(KeyDecoder, AnEscapeBeforeAKeyIsThatKeyWithAlt) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"\x1b\x7f", "Alt+Backspace"}, {"\x1b\x08", "Alt+Backspace"}, {"\x1b\x1b[A", "Alt+Up"},
+        {"\x1b\x1bOB", "Alt+Down"},    {"\x1b\x1b[3~", "Alt+Del"},   {"\x1b\x1b[1;5C", "Alt+Ctrl+Right"},
+        {"\x1b\x1b[1;3D", "Alt+Left"}, {"\x1b\r", "Alt+Enter"},      {"\x1b\t", "Alt+Tab"},
+        {"\x1b\x02", "Ctrl+Alt+B"}};
+    for (const auto& [bytes, name] : cases) {
+        pc::KeyDecoder decoder(true, kTimeout);
+        decoder.Feed(bytes, 0);
+        EXPECT_EQ(decoder.Take(0), std::vector<std::string>{name}) << name;
+        EXPECT_TRUE(pc::ScanCodesForKeyName(name).has_value()) << name;
+    }
+}
+
+// The decoder holds a bounded amount: a flood is cut, and a sequence that
+// never ends is taken as typed once it is longer than any key's.
+TEST(KeyDecoder, HoldsABoundedAmount) {
+    pc::KeyDecoder decoder(true, kTimeout);
+    decoder.Feed(std::string(3 * pc::KeyDecoder::kMaxPending, 'x'), 0);
+    EXPECT_EQ(decoder.Take(0).size(), pc::KeyDecoder::kMaxPending);
+    std::string endless = "\x1b[";
+    endless += std::string(200, '1');
+    decoder.Feed(endless, 0);
+    const std::vector<std::string> keys = decoder.Take(0);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.front(), "Esc");
+    EXPECT_EQ(keys.back(), "1");
 }
 
 TEST(KeyDecoder, CtrlBackslashIsCtrlBreak) {
