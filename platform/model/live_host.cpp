@@ -10,6 +10,11 @@ void FeedKey(Machine& machine, const KeyInput& key) {
     for (uint8_t code : key.scanCodes) machine.ReceiveScanCode(code);
 }
 
+void KeyQueue::Push(KeyInput key) {
+    if (keys_.size() >= capacity_) keys_.pop_front();
+    keys_.push_back(std::move(key));
+}
+
 bool KeyQueue::Deliver(Machine& machine, const std::function<bool()>& ready) {
     while (!keys_.empty()) {
         const KeyInput key = std::move(keys_.front());
@@ -30,5 +35,7 @@ bool FrameGate::Due(int64_t nowNs) {
 bool FrameGate::LookedAt(int64_t nowNs) const { return frame_ == vga_timing::FrameAt(nowNs); }
 
 int64_t FrameGate::NextFrameNs() const { return vga_timing::FrameStartNs(frame_ + 1); }
+
+int64_t FrameGate::NextFrameAfterNs(int64_t nowNs) { return vga_timing::FrameStartNs(vga_timing::FrameAt(nowNs) + 1); }
 
 }  // namespace pc

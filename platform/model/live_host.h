@@ -3,10 +3,15 @@
 //
 //   KeyQueue  - the host's key events waiting for the program, fed to the
 //               machine one at a time so that a wait for a key ends at the
-//               key that satisfied it and the rest stay queued;
+//               key that satisfied it and the rest stay queued; a host whose
+//               input can flood it (the terminal) bounds it, dropping the
+//               oldest, so that the last keys typed still count;
 //   FrameGate - the screen is looked at once in each emulated frame, as the
 //               monitor shows the screen as the frame found it; a change made
-//               after the look shows at the next frame.
+//               after the look shows at the next frame. A host that puts a
+//               look off (the terminal, while its line has no room) asks the
+//               gate only when it can look, and wakes at the next frame after
+//               now rather than after the last look.
 //
 // A front end's WaitUntil goes round: deliver keys, stop at the deadline, let
 // the gate say whether this frame's look is due, sleep until the next wake.
@@ -14,6 +19,8 @@
 // events arrive on another thread hands them over before delivering them).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -39,7 +46,14 @@ void FeedKey(Machine& machine, const KeyInput& key);
 
 class KeyQueue {
 public:
-    void Push(KeyInput key) { keys_.push_back(std::move(key)); }
+    // Unbounded: every key the host hands over is kept.
+    KeyQueue() = default;
+    // At most `capacity` (at least 1) keys held: a key pushed onto a full
+    // queue drops the oldest.
+    explicit KeyQueue(size_t capacity) : capacity_(std::max<size_t>(capacity, 1)) {}
+
+    void Push(KeyInput key);
+    size_t size() const { return keys_.size(); }
     bool empty() const { return keys_.empty(); }
     void Clear() { keys_.clear(); }
 
@@ -49,6 +63,7 @@ public:
 
 private:
     std::deque<KeyInput> keys_;
+    size_t capacity_ = SIZE_MAX;
 };
 
 class FrameGate {
@@ -64,6 +79,9 @@ public:
     // When the next frame starts: a change made after this frame's look is
     // seen then.
     int64_t NextFrameNs() const;
+    // When the frame after the one `nowNs` lies in starts, whether or not
+    // that frame was looked at.
+    static int64_t NextFrameAfterNs(int64_t nowNs);
 
 private:
     int64_t frame_ = -1;

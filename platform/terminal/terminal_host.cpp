@@ -12,7 +12,6 @@
 #include "machine.h"
 #include "sixel_encoder.h"
 #include "terminal_session.h"
-#include "vga_timing.h"
 
 namespace pc {
 
@@ -34,13 +33,11 @@ constexpr size_t kQueueCapacity = 256 * 1024;
 // (where its kernel tells): about a second at 9,600 bit/s, so that a slow
 // line shows the newest screen, not a backlog of old ones.
 constexpr size_t kLineRoom = 1024;
-// The most read in one turn of a wait, and the most keys held for the
-// program: a flood stays in the kernel or is dropped, never piled up here.
+// The most read in one turn of a wait: a flood stays in the kernel.
 constexpr size_t kReadPerTurn = 1024;
 // Input does not wake a wait this close to its deadline: reading it then
 // would end the wait late (a flood would make every wait late).
 constexpr int64_t kInputSlackNs = 2'000'000;
-constexpr size_t kMaxKeys = 64;
 constexpr char kTimeUp[] = "Your time is up.\r\n";
 // How long the time limit waits for the line to take the last screen and that line.
 constexpr int64_t kTimeUpGraceNs = 250'000'000;
@@ -330,31 +327,18 @@ void TerminalHost::ReadInput() {
     }
     for (const std::string& name : decoder_.Take(NowNs())) {
         // Keys beyond what a typist could have waiting are a flood: the
-        // oldest are dropped, so that the last ones typed still count.
-        if (std::optional<std::vector<uint8_t>> codes = ScanCodesForKeyName(name)) {
-            if (keys_.size() >= kMaxKeys) keys_.pop_front();
-            keys_.push_back(std::move(*codes));
-        }
+        // queue drops the oldest, so that the last ones typed still count.
+        if (std::optional<std::vector<uint8_t>> codes = ScanCodesForKeyName(name))
+            keys_.Push(KeyInput{std::move(*codes), false, 0, std::nullopt});
     }
     StartSixelIfAnswered();
 }
 
-bool TerminalHost::DeliverKeys(const std::function<bool()>& ready) {
-    while (!keys_.empty()) {
-        const std::vector<uint8_t> codes = std::move(keys_.front());
-        keys_.pop_front();
-        for (uint8_t code : codes) M().ReceiveScanCode(code);
-        if (ready && ready()) return true;
-    }
-    return false;
-}
-
 // The terminal shows the screen as the first wait of each emulated frame
-// finds it, when the line has room; else a later frame's wait tries again.
+// finds it, when the line has room; else a later frame's wait tries again
+// (the gate is asked only when a paint can go out).
 void TerminalHost::PaintIfDue(int64_t nowNs) {
-    const int64_t frame = vga_timing::FrameAt(nowNs);
-    if (frame == checkedFrame_ || !LineHasRoom()) return;
-    checkedFrame_ = frame;
+    if (!LineHasRoom() || !frame_.Due(nowNs)) return;
     Paint();
 }
 
@@ -382,7 +366,7 @@ void TerminalHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& re
         // read at its next wait (a flood read now would make it late).
         if (first || NowNs() < deadlineNs) {
             ReadInput();
-            if (DeliverKeys(ready)) return;
+            if (keys_.Deliver(M(), ready)) return;
         }
         FlushOutput();
         FlushImage();
@@ -399,7 +383,7 @@ void TerminalHost::WaitUntil(int64_t deadlineNs, const std::function<bool()>& re
         const Machine& m = M();
         if (!TooSmall() &&
             (painter_.Differs(m.vga, m.bda) || !image_.empty() || (sixel_ && image_.empty() && sixel_->Differs(m.vga))))
-            until = std::min(until, vga_timing::FrameStartNs(vga_timing::FrameAt(NowNs()) + 1));
+            until = std::min(until, FrameGate::NextFrameAfterNs(NowNs()));
         // Close to the deadline, input does not wake the wait.
         WaitForInput(until, until - NowNs() > kInputSlackNs);
     }

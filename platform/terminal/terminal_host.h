@@ -11,16 +11,15 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include <optional>
 
 #include "ansi_painter.h"
 #include "host.h"
 #include "key_decoder.h"
+#include "live_host.h"
 #include "line_codec.h"
 #include "output_queue.h"
 #include "real_clock.h"
@@ -92,7 +91,6 @@ private:
     void CheckEnd();
     void ReadInput();
     void TakeSignals();
-    bool DeliverKeys(const std::function<bool()>& ready);
     void PaintIfDue(int64_t nowNs);
     void Paint();
     // Whether the connection has room for a paint: nothing of ours waits, and
@@ -135,7 +133,10 @@ private:
     std::optional<SixelPainter> sixel_;
     std::string image_;       // the image being sent
     size_t imageSent_ = 0;    // how much of it the output took
-    std::deque<std::vector<uint8_t>> keys_;
+    // The most keys held for the program: a flood beyond what a typist could
+    // have waiting drops the oldest, never piles up here.
+    static constexpr size_t kMaxKeys = 64;
+    KeyQueue keys_{kMaxKeys};
     std::string console_;
     OutputQueue out_;
     std::string prefix_;      // what Begin sent first (the alternate screen), again after a resume
@@ -144,7 +145,7 @@ private:
     bool lostOutput_ = false;  // a paint did not fit the queue: the next one is whole
     int64_t lastTakenNs_ = 0;      // when the caller last took output (or none waited)
     size_t lastBacklog_ = 0;
-    int64_t checkedFrame_ = -1;
+    FrameGate frame_;   // the screen is looked at once an emulated frame, when the line has room
     bool inputEnded_ = false;
     bool hungUp_ = false;
 };

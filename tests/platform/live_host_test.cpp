@@ -66,6 +66,20 @@ TEST(KeyQueue, ClearDropsWhatWasQueued) {
     EXPECT_EQ(StoredWords(pc.machine.bda), Words{});
 }
 
+TEST(KeyQueue, ABoundedQueueDropsTheOldestKeysWhenFull) {
+    testing_support::TestPc pc;
+    KeyQueue queue(2);
+    for (KeyPosition key : {keys::kA, keys::kB, keys::kC}) queue.Push(Tap(key));
+    EXPECT_EQ(queue.size(), 2u);
+    EXPECT_FALSE(queue.Deliver(pc.machine, nullptr));
+    EXPECT_EQ(StoredWords(pc.machine.bda), (Words{0x3062, 0x2E63}));   // 'b', 'c': 'a' was dropped
+
+    // An unbounded queue keeps every key.
+    KeyQueue unbounded;
+    for (int i = 0; i < 100; ++i) unbounded.Push(Tap(keys::kA));
+    EXPECT_EQ(unbounded.size(), 100u);
+}
+
 // 800 dots a line, 449 lines a frame at 25.175 MHz: frame 1 begins
 // 359200 / 25.175e6 s = 14268123.14 ns after the start, so at 14268124 ns.
 constexpr int64_t kFrame1Ns = 14'268'124;
@@ -85,6 +99,17 @@ TEST(FrameGate, OpensOnceInEachEmulatedFrame) {
     EXPECT_EQ(gate.frame(), 1);
     EXPECT_FALSE(gate.LookedAt(kFrame1Ns - 1));
     EXPECT_EQ(gate.NextFrameNs(), kFrame2Ns);
+}
+
+TEST(FrameGate, TheNextFrameAfterNowDoesNotDependOnTheLastLook) {
+    FrameGate gate;
+    EXPECT_TRUE(gate.Due(0));
+    // A look put off in frame 1 (the host did not ask the gate): the wake is
+    // at frame 2, though the gate last looked at frame 0.
+    EXPECT_EQ(FrameGate::NextFrameAfterNs(kFrame1Ns), kFrame2Ns);
+    EXPECT_EQ(FrameGate::NextFrameAfterNs(kFrame1Ns - 1), kFrame1Ns);
+    EXPECT_EQ(FrameGate::NextFrameAfterNs(0), kFrame1Ns);
+    EXPECT_EQ(gate.NextFrameNs(), kFrame1Ns);
 }
 
 TEST(FrameGate, AFrameSkippedWhileAsleepIsNotLookedAtLate) {
