@@ -74,6 +74,14 @@ TEST(KeyQueue, ABoundedQueueDropsTheOldestKeysWhenFull) {
     EXPECT_FALSE(queue.Deliver(pc.machine, nullptr));
     EXPECT_EQ(StoredWords(pc.machine.bda), (Words{0x3062, 0x2E63}));   // 'b', 'c': 'a' was dropped
 
+    // A capacity of 0 still holds the newest key.
+    KeyQueue least(0);
+    least.Push(Tap(keys::kA));
+    least.Push(Tap(keys::kB));
+    EXPECT_EQ(least.size(), 1u);
+    EXPECT_FALSE(least.Deliver(pc.machine, nullptr));
+    EXPECT_EQ(StoredWords(pc.machine.bda), (Words{0x3062}));
+
     // An unbounded queue keeps every key.
     KeyQueue unbounded;
     for (int i = 0; i < 100; ++i) unbounded.Push(Tap(keys::kA));
