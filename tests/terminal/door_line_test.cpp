@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@
 #include "program.h"
 #include "request_screens.h"
 #include "temp_dir.h"
+#include "terminal_host.h"
 #include "terminal_main.h"
 
 namespace {
@@ -75,6 +77,7 @@ public:
             ::waitpid(pid_, nullptr, 0);
         }
     }
+    void Signal(int signal) const { ::kill(pid_, signal); }
     // The exit code; -1 when it did not end within `seconds`. `meanwhile` runs between checks.
     int Wait(double seconds, const std::function<void()>& meanwhile = [] {}) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -221,6 +224,61 @@ TEST(DoorLine, TheSocketByItsHandleCarriesTheCallAndStandardInputAndOutputAreLef
     // The caller never saw DOS, and orderdesk has no picture to ask about.
     EXPECT_EQ(reader.text.find("C:\\>"), std::string::npos);
     EXPECT_EQ(reader.text.find(kQuestions), std::string::npos);
+}
+
+// A board's TCP connection whose caller stops reading: once the little the
+// kernels hold on both sides is full, the door's output waits, and after the
+// idle limit the caller is hung up (255); with no limit the door stays, and an
+// end signal still ends it at once.
+TEST(DoorLine, ACallerWhoStopsReadingATcpLineIsHungUpAfterTheIdleLimit) {
+    struct Connection {
+        int caller = -1, door = -1;
+        Connection() {
+            const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof address;
+            EXPECT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+            EXPECT_EQ(::listen(listener, 1), 0);
+            EXPECT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+            caller = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            // A caller's window that fills with one screen.
+            const int small = 1024;
+            ::setsockopt(caller, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+            EXPECT_EQ(::connect(caller, reinterpret_cast<sockaddr*>(&address), length), 0);
+            door = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            ::setsockopt(door, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+            ::close(listener);
+        }
+        ~Connection() {
+            for (int fd : {caller, door})
+                if (fd >= 0) ::close(fd);
+        }
+    };
+    for (const char* limit : {"1", "0"}) {
+        SCOPED_TRACE(std::string("--idle-limit ") + limit);
+        testing_support::TempDir dir;
+        std::ofstream(dir.path() / "DOOR32.SYS", std::ios::binary) << Door32("2", "5");
+        Connection line;
+        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        const auto start = std::chrono::steady_clock::now();
+        Child door(dir.str(), {"--door", "DOOR32.SYS", "--idle-limit", limit},
+                   {{null, 0}, {null, 1}, {null, 2}, {line.door, 5}});
+        ::close(line.door);
+        line.door = -1;
+        ::close(null);
+        if (std::string(limit) == "1") {
+            EXPECT_EQ(door.Wait(10), pc::TerminalHost::kHangUpExitCode);
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            EXPECT_GE(took, 1.0) << "hung up before the limit";
+        } else {
+            EXPECT_EQ(door.Wait(4), -1) << "no limit: the door waits for its caller";
+            door.Signal(SIGTERM);
+            EXPECT_EQ(door.Wait(1), pc::TerminalHost::kHangUpExitCode);
+        }
+        EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"DOOR32.SYS"}));
+    }
 }
 
 struct HandleCase {
